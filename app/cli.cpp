@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 every page's question list was read; 1 a file could not\n"
     "be read; 2 a page had no question list or it did not parse (the highest\n"
-    "status of all pages counts); 64 bad usage; 74 the output could not be\n"
-    "written.\n";
+    "status of all pages counts); 64 bad usage; 70 an internal error; 74 the\n"
+    "output could not be written.\n";
 
 std::string ToUtf8(const Text& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
 
@@ -46,8 +47,8 @@ struct PageName {
 };
 
 PageName NameOf(std::string_view arg) {
-  Text path = Utf16ToGbk(Utf8ToUtf16(arg));
-  return {std::string(arg), path, ToUtf8(path) == arg};
+  std::optional<Text> path = Utf16ToGbkExact(Utf8ToUtf16(arg));
+  return {std::string(arg), path.value_or(Text()), path.has_value()};
 }
 
 int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
@@ -76,9 +77,7 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   return kCliOk;
 }
 
-}  // namespace
-
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   bool gbk = false;
   std::vector<PageName> pages;
   bool optionsEnded = false;
@@ -114,4 +113,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
   }
   return status;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  try {
+    return RunPages(argc, argv, out, err);
+  } catch (const std::exception& e) {
+    err << "examtext-cli: internal error: " << e.what() << "\n";
+  } catch (...) {
+    err << "examtext-cli: internal error\n";
+  }
+  return kCliInternalError;
 }

@@ -292,5 +292,11 @@ std::string FromWide(UINT codePage, std::u16string_view s) {
 
 std::u16string GbkToUtf16(std::string_view gbk) { return ToWide(CP_GBK, gbk); }
 std::string Utf16ToGbk(std::u16string_view utf16) { return FromWide(CP_GBK, utf16); }
+
+std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16) {
+  std::string gbk = Utf16ToGbk(utf16);
+  if (GbkToUtf16(gbk) != utf16) return std::nullopt;
+  return gbk;
+}
 std::u16string Utf8ToUtf16(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 std::string Utf16ToUtf8(std::u16string_view utf16) { return FromWide(CP_UTF8, utf16); }

@@ -12,6 +12,7 @@
 // the default character ("?" unless one is given), one per UTF-16 code unit.
 // 65001: malformed UTF-8 becomes U+FFFD per maximal subpart; a lone
 // surrogate is written as U+FFFD.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideL
 // The edges of the program (engine, screen, file names) convert through these.
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);
+// The GBK form only when it stands for exactly these characters: nothing
+// when a character has none, or only a best fit (a name that would name
+// another file).
+std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);

@@ -145,11 +145,20 @@ dialog_file_qt::Setup FileSetup(const OPENFILENAMEA& record, commdlg::DialogKind
 
 std::optional<std::vector<Text>> ShowFileDialog(OPENFILENAMEA& record, commdlg::DialogKind kind) {
   dialog_file_qt::Setup setup = FileSetup(record, kind);
-  std::optional<dialog_file_qt::Answer> answer;
-  if (!window_thread::Call([&] { answer = dialog_file_qt::Show(setup); }) || !answer) return std::nullopt;
-  if (!setup.filters.empty()) record.nFilterIndex = static_cast<DWORD>(answer->filterIndex + 1);
+  std::optional<std::optional<dialog_file_qt::Answer>> answer =
+      window_thread::Request<std::optional<dialog_file_qt::Answer>>(
+          [&setup](auto answered) { dialog_file_qt::Open(setup, std::move(answered)); });
+  if (!answer || !*answer) return std::nullopt;
+  const dialog_file_qt::Answer& chosen = **answer;
+  if (!setup.filters.empty()) record.nFilterIndex = static_cast<DWORD>(chosen.filterIndex + 1);
   std::vector<Text> paths;
-  for (const std::u16string& path : answer->paths) paths.push_back(Utf16ToGbk(path));
+  for (const std::u16string& path : chosen.paths) {
+    // A name without a GBK form would come back "?"-marked, naming another
+    // file or none: the choice is not taken.
+    std::optional<Text> gbk = Utf16ToGbkExact(path);
+    if (!gbk) return std::nullopt;
+    paths.push_back(std::move(*gbk));
+  }
   return paths;
 }
 
@@ -214,8 +223,11 @@ std::optional<commdlg::FontChoice> ShowFontDialog(const CHOOSEFONTA& record) {
     setup.minSize = record.nSizeMin;
     setup.maxSize = record.nSizeMax;
   }
-  std::optional<dialog_font_qt::Answer> answer;
-  if (!window_thread::Call([&] { answer = dialog_font_qt::Show(setup); }) || !answer) return std::nullopt;
+  std::optional<std::optional<dialog_font_qt::Answer>> shown =
+      window_thread::Request<std::optional<dialog_font_qt::Answer>>(
+          [&setup](auto answered) { dialog_font_qt::Open(setup, std::move(answered)); });
+  if (!shown || !*shown) return std::nullopt;
+  const dialog_font_qt::Answer* answer = &**shown;
   commdlg::FontChoice choice;
   choice.faceName = Utf16ToGbk(answer->faceName);
   choice.pointSize = static_cast<int>(std::lround(answer->pointSize * 10));

@@ -19,34 +19,49 @@ namespace {
 QString ToQString(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 // The checks that QFileDialog leaves out: the folder must exist, and a new
-// file is created only when the person agrees.
+// file is created only when the person agrees. The questions are asked
+// without a nested loop, like the dialog itself.
 class FileDialog : public QFileDialog {
  public:
   FileDialog(QWidget* parent, DWORD flags, bool save) : QFileDialog(parent), flags_(flags), save_(save) {}
 
   void accept() override {
     const QStringList files = selectedFiles();
-    if (files.size() == 1 && !QFileInfo(files.first()).isDir() && !Confirmed(files.first())) return;
+    if (files.size() != 1 || QFileInfo(files.first()).isDir()) {
+      QFileDialog::accept();
+      return;
+    }
+    QFileInfo info(files.first());
+    bool pathMustExist = flags_ & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+    if (pathMustExist && !info.absoluteDir().exists()) {
+      Ask(QMessageBox::Warning,
+          tr("%1\nThe folder does not exist.\nCheck that the path is right.")
+              .arg(QDir::toNativeSeparators(info.absolutePath())),
+          QMessageBox::Ok, [](QMessageBox::StandardButton) { return false; });
+      return;
+    }
+    bool createPrompt = !save_ && (flags_ & OFN_CREATEPROMPT) && !(flags_ & OFN_FILEMUSTEXIST);
+    if (createPrompt && !info.exists()) {
+      Ask(QMessageBox::Question, tr("%1\nThis file does not exist.\nCreate the file?").arg(info.fileName()),
+          QMessageBox::Yes | QMessageBox::No,
+          [](QMessageBox::StandardButton pressed) { return pressed == QMessageBox::Yes; });
+      return;
+    }
     QFileDialog::accept();
   }
 
  private:
-  bool Confirmed(const QString& file) {
-    QFileInfo info(file);
-    bool pathMustExist = flags_ & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-    if (pathMustExist && !info.absoluteDir().exists()) {
-      QMessageBox::warning(this, windowTitle(),
-                           tr("%1\nThe folder does not exist.\nCheck that the path is right.")
-                               .arg(QDir::toNativeSeparators(info.absolutePath())));
-      return false;
-    }
-    bool createPrompt = !save_ && (flags_ & OFN_CREATEPROMPT) && !(flags_ & OFN_FILEMUSTEXIST);
-    if (createPrompt && !info.exists()) {
-      return QMessageBox::question(this, windowTitle(),
-                                   tr("%1\nThis file does not exist.\nCreate the file?").arg(info.fileName()),
-                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    }
-    return true;
+  // A question owned by the dialog; when takeChoice says so, the choice is
+  // accepted after all.
+  template <class Decide>
+  void Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons, Decide takeChoice) {
+    auto* box = new QMessageBox(icon, windowTitle(), text, buttons, this);  // owned by the dialog
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (buttons & QMessageBox::No) box->setDefaultButton(QMessageBox::No);
+    connect(box, &QMessageBox::finished, this, [this, box, takeChoice](int) {
+      if (takeChoice(box->standardButton(box->clickedButton()))) QFileDialog::accept();
+    });
+    box->open();
   }
 
   DWORD flags_;
@@ -99,20 +114,27 @@ void Configure(FileDialog& dialog, const Setup& setup) {
 
 }  // namespace
 
-std::optional<Answer> Show(const Setup& setup) {
-  if (!dialog_owner::HasWidgets()) return std::nullopt;
+void Open(const Setup& setup, Ended ended) {
+  if (!dialog_owner::HasWidgets()) {
+    ended(std::nullopt);
+    return;
+  }
   QWidget* owner = dialog_owner::FromHandle(setup.owner);
   auto dialog = std::make_unique<FileDialog>(owner, setup.flags, setup.save);
   Configure(*dialog, setup);
-
-  std::optional<int> code =
-      dialog_owner::RunOwnedDialog(dialog, owner ? Qt::WindowModal : Qt::NonModal);
-  if (!code || *code != QDialog::Accepted) return std::nullopt;
-
-  Answer answer;
-  for (const QString& path : dialog->selectedFiles()) answer.paths.push_back(path.toStdU16String());
-  answer.filterIndex = static_cast<std::size_t>(std::max<qsizetype>(0, dialog->nameFilters().indexOf(dialog->selectedNameFilter())));
-  return answer;
+  dialog_owner::Open<FileDialog>(
+      std::move(dialog), owner ? Qt::WindowModal : Qt::NonModal,
+      [ended = std::move(ended)](FileDialog* dialog, int code) {
+        if (!dialog || code != QDialog::Accepted) {
+          ended(std::nullopt);
+          return;
+        }
+        Answer answer;
+        for (const QString& path : dialog->selectedFiles()) answer.paths.push_back(path.toStdU16String());
+        answer.filterIndex = static_cast<std::size_t>(
+            std::max<qsizetype>(0, dialog->nameFilters().indexOf(dialog->selectedNameFilter())));
+        ended(std::move(answer));
+      });
 }
 
 }  // namespace dialog_file_qt

@@ -1,5 +1,6 @@
 #pragma once
 // The file dialog itself, over QFileDialog; called on the window thread.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,7 +29,9 @@ struct Answer {
   std::size_t filterIndex = 0;
 };
 
-// Nothing on cancel, or when there is no QApplication.
-std::optional<Answer> Show(const Setup& setup);
+// Opens the dialog and returns at once; ended gets the answer when the
+// dialog ends: nothing on cancel, or when there is no QApplication.
+using Ended = std::function<void(std::optional<Answer> answer)>;
+void Open(const Setup& setup, Ended ended);
 
 }  // namespace dialog_file_qt

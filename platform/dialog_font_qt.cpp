@@ -27,7 +27,12 @@ class FontDialog : public QFontDialog {
   void accept() override {
     double size = currentFont().pointSizeF();
     if (Limited() && (size < min_ || size > max_)) {
-      QMessageBox::warning(this, windowTitle(), tr("Size must be between %1 and %2 points.").arg(min_).arg(max_));
+      // Told without a nested loop, like the dialog itself is shown.
+      auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                  tr("Size must be between %1 and %2 points.").arg(min_).arg(max_),
+                                  QMessageBox::Ok, this);  // owned by the dialog
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
       return;
     }
     QFontDialog::accept();
@@ -84,24 +89,30 @@ QFont StartFont(const Setup& setup) {
 
 }  // namespace
 
-std::optional<Answer> Show(const Setup& setup) {
-  if (!dialog_owner::HasWidgets()) return std::nullopt;
+void Open(const Setup& setup, Ended ended) {
+  if (!dialog_owner::HasWidgets()) {
+    ended(std::nullopt);
+    return;
+  }
   QWidget* owner = dialog_owner::FromHandle(setup.owner);
   auto dialog = std::make_unique<FontDialog>(owner, setup.minSize, setup.maxSize);
   dialog->setCurrentFont(StartFont(setup));
-
-  std::optional<int> code = dialog_owner::RunOwnedDialog(dialog, owner ? Qt::WindowModal : Qt::NonModal);
-  if (!code || *code != QDialog::Accepted) return std::nullopt;
-
-  QFont chosen = dialog->selectedFont();
-  Answer answer;
-  answer.faceName = chosen.family().toStdU16String();
-  answer.pointSize = chosen.pointSizeF();
-  answer.weight = chosen.weight();
-  answer.italic = chosen.italic();
-  answer.underline = chosen.underline();
-  answer.strikeOut = chosen.strikeOut();
-  return answer;
+  dialog_owner::Open<FontDialog>(std::move(dialog), owner ? Qt::WindowModal : Qt::NonModal,
+                                 [ended = std::move(ended)](FontDialog* dialog, int code) {
+                                   if (!dialog || code != QDialog::Accepted) {
+                                     ended(std::nullopt);
+                                     return;
+                                   }
+                                   QFont chosen = dialog->selectedFont();
+                                   Answer answer;
+                                   answer.faceName = chosen.family().toStdU16String();
+                                   answer.pointSize = chosen.pointSizeF();
+                                   answer.weight = chosen.weight();
+                                   answer.italic = chosen.italic();
+                                   answer.underline = chosen.underline();
+                                   answer.strikeOut = chosen.strikeOut();
+                                   ended(std::move(answer));
+                                 });
 }
 
 }  // namespace dialog_font_qt

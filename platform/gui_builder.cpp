@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -76,8 +77,23 @@ QObject* MakeButton(FormWindow* parent, const ComponentForm& form) {
   return button;
 }
 
+// An edit control's lines end in CR LF, and so does what is copied from it.
+class EditControl : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    return data.release();  // the caller (the clipboard) takes it
+  }
+};
+
 QObject* MakeEditBox(FormWindow* parent, const ComponentForm& form) {
-  auto* edit = std::make_unique<QPlainTextEdit>(parent).release();
+  auto* edit = std::make_unique<EditControl>(parent).release();
   PlaceControl(edit, form);
   const DWORD style = form.style;
   const bool multiLine = style & ES_MULTILINE;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dialog_owner.h"
 #include "platform/gui_form_window.h"
 #include "platform/thread.h"
 #include "platform/window_thread.h"
@@ -104,6 +105,8 @@ void Runtime::ShutDown() {
   m_state->shutDown = true;
   g_quitting = true;
   window_thread::Shutdown();
+  // A worker's dialog still open ends as cancelled; its caller was released above.
+  dialog_owner::CancelAll();
   std::vector<QPointer<FormWindow>> remaining = LoadedWindows();
   for (auto& window : remaining) {
     if (window) window->Destroy();

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/codepage.h"
@@ -75,17 +76,28 @@ Qt::WindowModality ModalityFor(QWidget* owner, UINT type, bool callerIsWindowThr
   return Qt::NonModal;
 }
 
-int ShowBox(const message_box::Request& request, bool callerIsWindowThread) {
-  if (!dialog_owner::HasWidgets()) return 0;
+// Opens the box and returns at once; answered gets the button pressed (0
+// when the box could not be shown or went away unanswered).
+void OpenBox(const message_box::Request& request, bool callerIsWindowThread, std::function<void(int)> answered) {
+  if (!dialog_owner::HasWidgets()) {
+    answered(0);
+    return;
+  }
   QWidget* owner = dialog_owner::FromHandle(request.owner);
   ButtonSet set = ButtonsFor(request.type);
   auto box = std::make_unique<QMessageBox>(IconFor(request.type),
                                            QString::fromStdU16String(GbkToUtf16(request.caption)),
                                            QString::fromStdU16String(GbkToUtf16(request.text)), set.buttons, owner);
   if (set.escape != QMessageBox::NoButton) box->setEscapeButton(set.escape);
-  if (!dialog_owner::RunOwnedDialog(box, ModalityFor(owner, request.type, callerIsWindowThread))) return 0;
-  QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
-  return ResultOf(pressed != QMessageBox::NoButton ? pressed : set.escape);
+  dialog_owner::Open<QMessageBox>(std::move(box), ModalityFor(owner, request.type, callerIsWindowThread),
+                                  [set, answered = std::move(answered)](QMessageBox* box, int) {
+                                    if (!box) {
+                                      answered(0);
+                                      return;
+                                    }
+                                    QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+                                    answered(ResultOf(pressed != QMessageBox::NoButton ? pressed : set.escape));
+                                  });
 }
 
 }  // namespace
@@ -100,9 +112,9 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   if (message_box::Answerer answerer = CurrentAnswerer()) return answerer(request);
 
   bool callerIsWindowThread = window_thread::IsWindowThread();
-  int result = 0;
-  if (!window_thread::Call([&] { result = ShowBox(request, callerIsWindowThread); })) return 0;
-  return result;
+  std::optional<int> result = window_thread::Request<int>(
+      [&](auto answered) { OpenBox(request, callerIsWindowThread, std::move(answered)); });
+  return result.value_or(0);
 }
 
 namespace message_box {

@@ -1,4 +1,5 @@
 #include "platform/thread.h"
+#include "platform/thread_testing.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@ struct ThreadState {
   std::mutex mutex;
   std::condition_variable changed;
   bool finished = false;
+  bool held = false;  // stopped at a suspension point
   DWORD suspendCount = 0;
 };
 
@@ -41,14 +43,19 @@ std::shared_ptr<ThreadState> Lookup(HANDLE handle) {
 
 void WaitWhileSuspended(ThreadState& state) {
   std::unique_lock lock(state.mutex);
-  state.changed.wait(lock, [&] { return state.suspendCount == 0 || g_processExiting; });
+  auto mayRun = [&] { return state.suspendCount == 0 || g_processExiting; };
+  if (mayRun()) return;
+  state.held = true;
+  state.changed.notify_all();
+  state.changed.wait(lock, mayRun);
+  state.held = false;
 }
 
 }  // namespace
 
 HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* parameter,
                     DWORD creationFlags, DWORD* threadId) {
-  if (!start) return nullptr;
+  if (!start || thread_layer::testing::CreateThreadFails().Get()) return nullptr;
   auto state = std::make_shared<ThreadState>();
   if (creationFlags & CREATE_SUSPENDED) state->suspendCount = 1;
   std::uintptr_t handle;
@@ -63,7 +70,11 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
     std::thread([state, start, parameter] {
       t_self = state;
       WaitWhileSuspended(*state);
-      start(parameter);
+      // An exception must not end the process: the thread just ends.
+      try {
+        start(parameter);
+      } catch (...) {
+      }
       std::lock_guard lock(state->mutex);
       state->finished = true;
       state->changed.notify_all();
@@ -133,3 +144,19 @@ bool IsProcessExiting() { return g_processExiting; }
 void EndProcessExitForTests() { g_processExiting = false; }
 
 }  // namespace thread_layer
+
+namespace thread_layer::testing {
+
+Overridable<bool>& CreateThreadFails() {
+  static Overridable<bool> fails(false);
+  return fails;
+}
+
+bool WaitUntilHeld(HANDLE thread, std::chrono::milliseconds limit) {
+  auto state = Lookup(thread);
+  if (!state) return false;
+  std::unique_lock lock(state->mutex);
+  return state->changed.wait_for(lock, limit, [&] { return state->held; });
+}
+
+}  // namespace thread_layer::testing

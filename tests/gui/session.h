@@ -24,7 +24,11 @@ inline QtMessageHandler& StandardMessages() {
 
 // The offscreen platform reports every fixed-size window; that is noise here.
 inline void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains("propagateSizeHints")) return;
+  // Neither can it raise a window or grab the keyboard for a dialog.
+  if (message.contains("propagateSizeHints") || message.contains("does not support raise") ||
+      message.contains("does not support grabbing")) {
+    return;
+  }
   if (StandardMessages()) StandardMessages()(type, context, message);
 }
 

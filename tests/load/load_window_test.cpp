@@ -1,90 +1,66 @@
-// Loads through the real window: QTest clicks on the buttons, the real
-// worker thread and timer; only the person in the dialogs is a stand-in.
+// Loads through the real window as a person uses it: clicks on the buttons,
+// the real worker thread, the real 1000 ms timer and the real dialogs, which
+// a stand-in person answers by typing into them.
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <filesystem>
+#include <fstream>
 
 #include "app/globals.h"
 #include "app/load_control.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "extract/load_question_file.h"
 #include "gui/session.h"
-#include "pipeline/test_files.h"
+#include "json/engine_switches.h"
 #include "json/json_object.h"
+#include "pipeline/test_files.h"
 #include "platform/codepage.h"
-#include "platform/commdlg.h"
 #include "platform/gui_handle.h"
-#include "platform/message_box.h"
 #include "platform/thread.h"
+#include "platform/thread_testing.h"
+#include "support/person.h"
 
 namespace {
 
-const std::string kPages = EXAMTEXT_TEST_DATA "/pages/";
-const std::string kCancelled = "\xA1\xA2\r\n\r\n\r\n";
-
+using namespace std::chrono_literals;
+using support::Person;
+using support::VisibleTopLevel;
+using test_files::kPages;
+using test_files::kSamples;
 using test_files::ReadFile;
 
-// The 50-question sample page and the box text it gives, in GBK.
-Text SamplePage() { return Utf16ToGbk(u"" EXAMTEXT_TEST_DATA "/../../samples/示例试卷-utf8.html"); }
-Text SampleExpected() {
-  return Utf16ToGbk(Utf8ToUtf16(ReadFile(EXAMTEXT_TEST_DATA "/../../samples/expected-output.txt")));
-}
+const std::string kCancelled = "\xA1\xA2\r\n\r\n\r\n";
 
-// Dispatches the window thread's events until done() or a generous limit.
+std::string PagePath(const char* name) { return (kPages / name).string(); }
+std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
+Text SampleExpected() { return Utf16ToGbk(Utf8ToUtf16(ReadFile(kSamples / "expected-output.txt"))); }
+Text BasicExpected() { return ReadFile(kPages / "basic-expected-gbk.txt"); }
+
+// Dispatches the window thread's events until done() or a deadline that
+// only a hang misses.
 template <typename Done>
-bool PumpUntil(Done done, int limitMs = 60000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+bool PumpUntil(Done done, std::chrono::milliseconds limit = 30s) {
+  QElapsedTimer clock;
+  clock.start();
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (clock.elapsed() > limit.count()) return false;
     gui::WaitWithMessagePump(5);
   }
   return true;
 }
 
-// A stand-in person who picks files in the open dialog, one answer a call.
-class Picker {
- public:
-  explicit Picker(std::vector<std::optional<Text>> answers)
-      : answers_(std::move(answers)),
-        guard_([this](const OPENFILENAMEA& record, commdlg::DialogKind kind) {
-          std::lock_guard lock(mutex_);
-          records_.push_back({record.Flags, record.hwndOwner, Text(record.lpstrTitle ? record.lpstrTitle : ""),
-                              Text(record.lpstrInitialDir ? record.lpstrInitialDir : ""), kind,
-                              std::this_thread::get_id()});
-          std::optional<Text> answer = calls_ < answers_.size() ? answers_[calls_] : std::nullopt;
-          ++calls_;
-          return answer ? std::optional<std::vector<Text>>({*answer}) : std::nullopt;
-        }) {}
-
-  struct Seen {
-    DWORD flags;
-    HWND owner;
-    Text title;
-    Text initialDir;
-    commdlg::DialogKind kind;
-    std::thread::id thread;
-  };
-  std::vector<Seen> Records() {
-    std::lock_guard lock(mutex_);
-    return records_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::optional<Text>> answers_;
-  std::size_t calls_ = 0;
-  std::vector<Seen> records_;
-  commdlg::ScopedFileAnswerer guard_;
-};
+// Dispatches for a while, for checks that something does not happen.
+void PumpFor(std::chrono::milliseconds time) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < time.count()) gui::WaitWithMessagePump(5);
+}
 
 class LoadWindowTest : public ::testing::Test {
  protected:
@@ -100,153 +76,112 @@ class LoadWindowTest : public ::testing::Test {
     ReleaseGlobals();
     NewSession();
     thread_layer::EndProcessExitForTests();
+    EXPECT_EQ(VisibleTopLevel<QDialog>(), nullptr) << "no dialog outlives its session";
   }
 
   QPushButton* Button(const char* name) {
     return frame_->findChild<QPushButton*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
   }
   void ClickLoad() { QTest::mouseClick(Button("按钮1"), Qt::LeftButton); }
+  void ClickPause() { Button("按钮2")->click(); }  // hidden: no mouse can reach it
   Text Box() { return window_.编辑框2.Content(); }
   Text PauseCaption() { return window_.按钮2.Caption(); }
-
-  // One whole load of the given answer, until the timer has tidied up.
-  void LoadAndTidy() {
-    ClickLoad();
-    ASSERT_TRUE(PumpUntil([] { return g_workerThread == nullptr; }));
-  }
+  static bool Tidied() { return g_workerThread == nullptr; }
 
   MainWindow window_;
   QWidget* frame_ = nullptr;
 };
 
-TEST_F(LoadWindowTest, LoadFillsTheBoxAndTheTimerTidiesUp) {
-  Picker picker({kPages + "basic-utf8.html"});
+// ---- as a person uses the window: the real dialogs and the real timer ----
+
+TEST_F(LoadWindowTest, APathTypedAfterSeveralTicksFillsTheBox) {
+  Person person;
+  QString title, folder;
+  bool ownerless = false;
+  person.Sees<QFileDialog>([&](QFileDialog& d) {
+        title = d.windowTitle();
+        folder = d.directory().absolutePath();
+        ownerless = d.parentWidget() == nullptr && d.windowModality() == Qt::NonModal;
+      })
+      .ChoosesFile(PagePath("basic-utf8.html"), 2500ms);  // two ticks come and wait meanwhile
   window_.编辑框2.SetContent("old text");
+  g_isRunning = 0;
   ClickLoad();
   EXPECT_NE(g_workerThread, nullptr);
   EXPECT_EQ(g_isRunning, 1);
-  ASSERT_TRUE(PumpUntil([] { return g_workerThread == nullptr; }));
-  EXPECT_EQ(Box(), ReadFile(kPages + "basic-expected-gbk.txt"));
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  EXPECT_EQ(Box(), BasicExpected());
   EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
-
-  auto records = picker.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].kind, commdlg::DialogKind::Open);
-  EXPECT_EQ(records[0].flags, 0x80000u);
-  EXPECT_EQ(records[0].owner, nullptr) << "the worker has no window";
-  EXPECT_EQ(records[0].title, Utf16ToGbk(u"打开数据文件"));
-  EXPECT_EQ(records[0].initialDir, gui::ProgramFolder());
-  EXPECT_NE(records[0].thread, std::this_thread::get_id()) << "the dialog is asked for by the worker";
+  EXPECT_EQ(title, QString::fromUtf16(u"打开数据文件"));
+  EXPECT_EQ(Utf16ToGbk(folder.toStdU16String()), gui::ProgramFolder());
+  EXPECT_TRUE(ownerless) << "the worker has no window to own its dialog";
 }
 
 TEST_F(LoadWindowTest, CancelLeavesOnlyTheEmptyEntry) {
-  Picker picker({std::nullopt});
+  Person person;
+  person.CancelsFileDialog(1200ms);
   window_.编辑框2.SetContent("old text");
-  LoadAndTidy();
+  ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
   EXPECT_EQ(Box(), kCancelled);
 }
 
-TEST_F(LoadWindowTest, SecondLoadEmptiesTheBoxFirst) {
-  Picker picker({kPages + "basic-gbk.html", kPages + "basic-gbk.html", std::nullopt});
-  LoadAndTidy();
-  LoadAndTidy();
-  EXPECT_EQ(Box(), ReadFile(kPages + "basic-expected-gbk.txt"));
-  LoadAndTidy();
+TEST_F(LoadWindowTest, Utf16NoticeAnsweredLateThenASecondLoad) {
+  Person person;
+  QString text, caption;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool ownerless = false;
+  person.ChoosesFile(PagePath("utf16le-bom.html"), 300ms)
+      .Sees<QMessageBox>([&](QMessageBox& box) {
+        text = box.text();
+        caption = box.windowTitle();
+        icon = box.icon();
+        ownerless = box.parentWidget() == nullptr;
+      })
+      .ConfirmsMessage(2500ms);
+  ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
   EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(text, QString::fromUtf16(u"暂不支持的编码，请打开文件，另存为uft8或者Ansi编码。"));
+  EXPECT_EQ(caption, QString::fromUtf16(u"提示"));
+  EXPECT_EQ(icon, QMessageBox::Information);
+  EXPECT_TRUE(ownerless);
+
+  Person again;
+  again.ChoosesFile(PagePath("basic-gbk.html"), 300ms);
+  ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return again.Done() && Tidied(); }));
+  EXPECT_EQ(Box(), BasicExpected());
 }
 
-TEST_F(LoadWindowTest, Utf16PageShowsTheNoticeOnceAndEndsAsCancelled) {
-  for (const char* page : {"utf16le-bom.html", "utf16be-bom.html"}) {
-    Picker picker({kPages + page});
-    std::vector<message_box::Request> notices;
-    std::mutex mutex;
-    message_box::ScopedAnswerer answerer([&](const message_box::Request& r) {
-      std::lock_guard lock(mutex);
-      notices.push_back(r);
-      return IDOK;
-    });
-    LoadAndTidy();
-    EXPECT_EQ(Box(), kCancelled) << page;
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(notices.size(), 1u) << page;
-    EXPECT_EQ(notices[0].text, Utf16ToGbk(u"暂不支持的编码，请打开文件，另存为uft8或者Ansi编码。"));
-    EXPECT_EQ(notices[0].caption, Utf16ToGbk(u"提示"));
-    EXPECT_EQ(notices[0].type, 0x40u | 0x2000u);
-    EXPECT_EQ(notices[0].owner, nullptr);
-    EXPECT_NE(notices[0].thread, std::this_thread::get_id());
-  }
+TEST_F(LoadWindowTest, ASecondPressWhileTheDialogIsUpLoadsAfterTheFirst) {
+  Person person;
+  person.Then([&] { ClickLoad(); }, 200ms)  // waits, dispatching, for the first load
+      .ChoosesFile(PagePath("basic-utf8.html"), 1500ms)
+      .CancelsFileDialog(300ms);  // the second press's dialog
+  ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  EXPECT_EQ(person.Acted(), 3);
+  EXPECT_EQ(Box(), kCancelled) << "the second load ran after the first";
 }
 
-// A dialog that stays open until the test lets it close.
-class HeldPicker {
- public:
-  explicit HeldPicker(Text answer)
-      : answer_(std::move(answer)),
-        guard_([this](const OPENFILENAMEA&, commdlg::DialogKind) {
-          std::unique_lock lock(mutex_);
-          ++opened_;
-          changed_.notify_all();
-          changed_.wait(lock, [&] { return released_ > closed_; });
-          ++closed_;
-          events_.push_back("closed " + std::to_string(closed_));
-          return std::optional<std::vector<Text>>({answer_});
-        }) {}
-  ~HeldPicker() { ReleaseAll(); }
-
-  void Release() {
-    std::lock_guard lock(mutex_);
-    ++released_;
-    changed_.notify_all();
-  }
-  void ReleaseAll() {
-    std::lock_guard lock(mutex_);
-    released_ = 1000;
-    changed_.notify_all();
-  }
-  int Opened() {
-    std::lock_guard lock(mutex_);
-    return opened_;
-  }
-  int Closed() {
-    std::lock_guard lock(mutex_);
-    return closed_;
-  }
-
- private:
-  Text answer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int opened_ = 0, released_ = 0, closed_ = 0;
-  std::vector<std::string> events_;
-  commdlg::ScopedFileAnswerer guard_;
-};
-
-// While a worker lives every tick waits for it, nested in whatever the test
-// is waiting in; so the test acts from timers, which run inside those waits.
-
-TEST_F(LoadWindowTest, PressWhileAWorkerRunsStartsTheNextLoadAfterIt) {
-  HeldPicker picker(kPages + "basic-utf8.html");
+TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
+  Person person;
+  person.Then([&] { ClickLoad(); }, 100ms)
+      .Then([&] { ClickLoad(); }, 100ms)  // inside the first press's wait
+      .ChoosesFile(PagePath("basic-gbk.html"), 300ms)
+      .CancelsFileDialog(300ms)
+      .ChoosesFile(PagePath("basic-utf8.html"), 300ms);
   ClickLoad();
-  HANDLE first = g_workerThread;
-  bool releasedDuringWait = false;
-  QTimer::singleShot(200, [&] {
-    releasedDuringWait = true;
-    EXPECT_LE(picker.Opened(), 1) << "no second load while the first runs";
-    picker.Release();
-  });
-  // The second press waits, dispatching, until the first worker has ended.
-  ClickLoad();
-  EXPECT_TRUE(releasedDuringWait);
-  EXPECT_EQ(picker.Closed(), 1);
-  EXPECT_NE(g_workerThread, first);
-  picker.Release();
-  ASSERT_TRUE(PumpUntil([] { return g_workerThread == nullptr; }));
-  EXPECT_EQ(picker.Opened(), 2);
-  EXPECT_EQ(Box(), ReadFile(kPages + "basic-expected-gbk.txt"));
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  PumpFor(300ms);
+  EXPECT_EQ(VisibleTopLevel<QFileDialog>(), nullptr) << "three presses, three loads";
+  EXPECT_EQ(Box(), BasicExpected()) << "the first press's load is the last";
 }
 
 TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
-  Picker picker({SamplePage()});
+  Person person;
+  person.ChoosesFile(SamplePath());
   int ticks = 0;
   bool sawPartialBox = false;
   QTimer probe;
@@ -256,97 +191,190 @@ TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   });
   probe.start(20);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([] { return g_workerThread == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
   probe.stop();
   EXPECT_TRUE(sawPartialBox) << "events were dispatched while the worker filled the box";
   EXPECT_GT(ticks, 5);
   EXPECT_EQ(Box(), SampleExpected());
 }
 
+TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
+  // "😀" has no GBK form; its "?"-marked form names another file, which
+  // must not be read.
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("examtext-load-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kPages / "basic-utf8.html", folder / u8"page😀.html");
+  std::filesystem::copy_file(kPages / "basic-utf8.html", folder / "page??.html");
+  Person person;
+  person.ChoosesFile((folder / u8"page😀.html").string(), 200ms);
+  ClickLoad();
+  bool tidied = PumpUntil([&] { return person.Done() && Tidied(); });
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(tidied);
+  EXPECT_EQ(Box(), kCancelled);
+}
+
+// ---- the handlers' cases ----
+
+TEST_F(LoadWindowTest, APressAfterTheWorkerEndedButBeforeATickStartsAtOnce) {
+  Person person;
+  person.ChoosesFile(PagePath("basic-utf8.html")).CancelsFileDialog(100ms);
+  ClickLoad();
+  HANDLE first = g_workerThread;
+  bool startedAtOnce = false;
+  // This runs inside the waiting tick below, so later ticks return at once
+  // and nothing tidies up before the press.
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(PumpUntil([&] { return IsThreadRunning(first) != 1; }));
+    ASSERT_EQ(g_workerThread, first) << "not tidied yet";
+    ClickLoad();  // must not wait
+    startedAtOnce = g_workerThread != first && IsThreadRunning(g_workerThread) == 1;
+  });
+  OnTimerTick();  // waits for the first worker, then for the second
+  EXPECT_TRUE(startedAtOnce);
+  EXPECT_TRUE(person.Done());
+  EXPECT_TRUE(Tidied());
+  EXPECT_EQ(Box(), kCancelled);
+}
+
+TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) {
+  Person person;
+  person.ChoosesFile(PagePath("basic-utf8.html"));
+  ClickLoad();
+  HANDLE first = g_workerThread;
+  ClickPause();  // the worker stops at its next window call, after the dialog
+  ASSERT_TRUE(thread_layer::testing::WaitUntilHeld(first, 0ms) ||
+              PumpUntil([&] { return thread_layer::testing::WaitUntilHeld(first, 0ms); }));
+  bool pressReturned = false;
+  bool resumed = false;
+  QTimer::singleShot(0, [&] {
+    ClickLoad();  // waits for the suspended worker
+    pressReturned = true;
+    EXPECT_TRUE(resumed) << "the press waited until the worker was resumed";
+  });
+  QTimer::singleShot(1500, [&] {  // a tick has come meanwhile and waits too
+    EXPECT_FALSE(pressReturned);
+    EXPECT_EQ(g_workerThread, first);
+    resumed = true;
+    ClickPause();
+  });
+  Person second;
+  second.CancelsFileDialog(200ms);
+  ASSERT_TRUE(PumpUntil([&] { return pressReturned && second.Done() && Tidied(); }));
+  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
+}
+
 TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
-  Picker picker({SamplePage()});
-  enum { kStarting, kPaused, kFrozen, kResumed } step = kStarting;
+  Person person;
+  person.ChoosesFile(SamplePath());
+  enum { kStarting, kPaused, kResumed } step = kStarting;
   Text frozen;
   QTimer probe;
-  QElapsedTimer sincePause;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    switch (step) {
-      case kStarting:
-        if (Box().empty() || IsThreadRunning(g_workerThread) != 1) return;
-        Button("按钮2")->click();  // hidden: no mouse can reach it
-        EXPECT_EQ(g_isRunning, 0);
-        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
-        sincePause.start();
-        step = kPaused;
-        return;
-      case kPaused:  // the worker stops at its next window call
-        if (sincePause.elapsed() < 100) return;
-        frozen = Box();
-        step = kFrozen;
-        return;
-      case kFrozen:
-        if (sincePause.elapsed() < 500) return;
-        EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
-        EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
-        Button("按钮2")->click();
-        EXPECT_EQ(g_isRunning, 1);
-        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
-        step = kResumed;
-        return;
-      case kResumed:
-        return;
-    }
+    if (step != kStarting || Box().empty() || IsThreadRunning(g_workerThread) != 1) return;
+    step = kPaused;
+    ClickPause();
+    EXPECT_EQ(g_isRunning, 0);
+    EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
+    EXPECT_TRUE(thread_layer::testing::WaitUntilHeld(g_workerThread, 10s));
+    frozen = Box();
+    gui::WaitWithMessagePump(300);
+    EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
+    EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
+    ClickPause();
+    EXPECT_EQ(g_isRunning, 1);
+    EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
+    step = kResumed;
   });
   probe.start(10);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return step == kResumed && g_workerThread == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return step == kResumed && Tidied(); }));
+  EXPECT_NE(frozen, SampleExpected()) << "paused in the middle of the load";
   EXPECT_EQ(Box(), SampleExpected());
 }
 
 TEST_F(LoadWindowTest, PausePressAfterTheWorkerEndedFlipsTheCaptionUntilTheTick) {
-  HeldPicker picker(kPages + "basic-utf8.html");
+  Person person;
+  person.ChoosesFile(PagePath("basic-utf8.html"), 100ms);
   ClickLoad();
   bool pressed = false;
-  QTimer::singleShot(50, [&] {
+  QTimer::singleShot(0, [&] {
     // This runs inside a waiting tick, so later ticks return at once and
     // nothing tidies up before the press.
-    picker.Release();
-    while (IsThreadRunning(g_workerThread) == 1) gui::ProcessPendingMessages();
+    ASSERT_TRUE(PumpUntil([&] { return IsThreadRunning(g_workerThread) != 1; }));
     ASSERT_NE(g_workerThread, nullptr);
-    Button("按钮2")->click();
+    ClickPause();
     EXPECT_EQ(g_isRunning, 0);
     EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
     pressed = true;
   });
-  OnTimerTick();  // waits for the held worker, unless a tick waits already
-  ASSERT_TRUE(PumpUntil([&] { return pressed && g_workerThread == nullptr; }));
+  OnTimerTick();  // waits for the worker, unless a tick waits already
+  ASSERT_TRUE(PumpUntil([&] { return pressed && Tidied(); }));
   EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
   EXPECT_EQ(g_isRunning, 0) << "the tick leaves the flag as the press left it";
 }
 
 TEST_F(LoadWindowTest, TicksWhileATickWaitsReturnAtOnce) {
-  HeldPicker picker(kPages + "basic-utf8.html");
-  ClickLoad();
+  ClickLoad();  // its dialog stays up until the person below
   int nestedReturned = 0;
-  QTimer::singleShot(50, [&] {
-    for (int i = 0; i < 3; ++i) {
-      OnTimerTick();  // would otherwise wait here for the held worker
-      ++nestedReturned;
-    }
-    EXPECT_NE(g_workerThread, nullptr) << "only the waiting tick tidies up";
-    picker.Release();
-  });
+  Person person;
+  person.Then([&] {
+          for (int i = 0; i < 3; ++i) {
+            OnTimerTick();  // would otherwise wait here for the worker
+            ++nestedReturned;
+          }
+          EXPECT_NE(g_workerThread, nullptr) << "only the waiting tick tidies up";
+        }, 100ms)
+      .CancelsFileDialog(100ms);
   OnTimerTick();
   EXPECT_EQ(nestedReturned, 3);
-  EXPECT_EQ(g_workerThread, nullptr);
+  EXPECT_TRUE(Tidied());
   EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
 }
 
 TEST_F(LoadWindowTest, PausePressWithoutWorkerDoesNothing) {
   Text before = PauseCaption();
-  Button("按钮2")->click();
+  g_isRunning = 1;
+  ClickPause();
   EXPECT_EQ(PauseCaption(), before);
   EXPECT_EQ(g_isRunning, 1);
+}
+
+TEST_F(LoadWindowTest, WhenNoThreadCanBeMadeNothingStartsAndTheNextPressTries) {
+  {
+    ScopedOverride<bool> fails(thread_layer::testing::CreateThreadFails(), true);
+    g_isRunning = 0;
+    ClickLoad();
+    EXPECT_EQ(g_workerThread, nullptr);
+    EXPECT_EQ(g_isRunning, 1);
+    PumpFor(200ms);
+    EXPECT_EQ(VisibleTopLevel<QFileDialog>(), nullptr);
+  }
+  Person person;
+  person.ChoosesFile(PagePath("basic-gbk.html"));
+  ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  EXPECT_EQ(Box(), BasicExpected());
+}
+
+TEST(LoadWithoutEngine, TheWindowOpensAndEveryLoadRendersTheEmptyList) {
+  CreationFails noEngine;
+  InitGlobals();
+  {
+    MainWindow window;
+    ASSERT_TRUE(window.Load());
+    EXPECT_TRUE(gui::WidgetOf(window.Handle())->isVisible());
+    Person person;
+    person.ChoosesFile(PagePath("basic-utf8.html"));
+    QTest::mouseClick(gui::WidgetOf(window.按钮1.Handle()), Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return person.Done() && g_workerThread == nullptr; }));
+    EXPECT_EQ(window.编辑框2.Content(), kCancelled);
+  }
+  StopWorkerForExit();
+  ReleaseGlobals();
+  NewSession();
+  thread_layer::EndProcessExitForTests();
 }
 
 TEST(LoadControl, ThreadStateOfBadHandles) {
@@ -367,9 +395,16 @@ TEST(LoadControl, NoEngineStartsWhileTheProcessExits) {
   EXPECT_TRUE(after.Parse("[1]"));
 }
 
-// Closing the window during a load: the session ends, the worker with it,
-// and nothing is released under the worker.
-class CloseDuringLoadTest : public ::testing::Test {
+// ---- closing the window during a load: the session ends, the worker with
+// it, no dialog stays, and nothing is released under the worker ----
+
+struct CloseCase {
+  const char* name;
+  // What the person does after pressing 读入, ending with closing the window.
+  std::function<void(Person& person)> actions;
+};
+
+class CloseDuringLoadTest : public ::testing::TestWithParam<CloseCase> {
  protected:
   void TearDown() override {
     NewSession();
@@ -377,49 +412,59 @@ class CloseDuringLoadTest : public ::testing::Test {
   }
 };
 
-TEST_F(CloseDuringLoadTest, RunningWorker) {
-  Picker picker({SamplePage()});
-  QTimer::singleShot(0, [] {
-    MainWindow* main = TheMainWindow();
-    ASSERT_NE(main, nullptr);
-    OnLoadClicked();
-    ASSERT_TRUE(PumpUntil([&] { return !main->编辑框2.Content().empty(); }));
-    main->Frame().Close();
-  });
-  EXPECT_EQ(RunSession(TestRuntime()), 0);
-  EXPECT_EQ(g_workerThread, nullptr);
-  EXPECT_EQ(g_json, nullptr);
+void CloseTheWindow() { TheMainWindow()->Frame().Close(); }
+
+void WaitForTheFirstLines() {
+  ASSERT_TRUE(PumpUntil([] { return !TheMainWindow()->编辑框2.Content().empty(); }));
 }
 
-TEST_F(CloseDuringLoadTest, SuspendedWorker) {
-  Picker picker({SamplePage()});
-  QTimer::singleShot(0, [] {
-    MainWindow* main = TheMainWindow();
-    ASSERT_NE(main, nullptr);
-    OnLoadClicked();
-    ASSERT_TRUE(PumpUntil([&] { return !main->编辑框2.Content().empty(); }));
-    OnPauseClicked();
-    main->Frame().Close();
+TEST_P(CloseDuringLoadTest, TheSessionEnds) {
+  Person person;
+  person.Then([] { OnLoadClicked(); });
+  GetParam().actions(person);
+  // Only a hang reaches this: it fails the test instead of holding it.
+  bool hung = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [&] {
+    hung = true;
+    QCoreApplication::exit(1);
   });
+  deadline.start(30000);
   EXPECT_EQ(RunSession(TestRuntime()), 0);
+  EXPECT_FALSE(hung);
+  EXPECT_TRUE(person.Done());
   EXPECT_EQ(g_workerThread, nullptr);
   EXPECT_EQ(g_json, nullptr);
+  EXPECT_EQ(VisibleTopLevel<QDialog>(), nullptr);
 }
 
-TEST_F(CloseDuringLoadTest, WhileALoadPressWaits) {
-  HeldPicker picker(kPages + "basic-utf8.html");
-  QTimer::singleShot(0, [&] {
-    OnLoadClicked();
-    ASSERT_TRUE(PumpUntil([&] { return picker.Opened() == 1; }));
-    QTimer::singleShot(100, [&] {
-      TheMainWindow()->Frame().Close();
-      picker.Release();  // the person answers only after the window closed
-    });
-    OnLoadClicked();  // waits for the held worker until the window closes
-  });
-  EXPECT_EQ(RunSession(TestRuntime()), 0);
-  EXPECT_EQ(picker.Opened(), 1) << "no load starts after the window closed";
-  EXPECT_EQ(g_workerThread, nullptr);
-}
+const CloseCase kCloseCases[] = {
+    {"WhileTheDialogIsUp", [](Person& p) { p.Sees<QFileDialog>([](QFileDialog&) {}).Then(CloseTheWindow, 1200ms); }},
+    {"WhileTheNoticeIsUp",
+     [](Person& p) {
+       p.ChoosesFile(PagePath("utf16le-bom.html")).Sees<QMessageBox>([](QMessageBox&) {}).Then(CloseTheWindow, 300ms);
+     }},
+    {"WhileTheWorkerFillsTheBox",
+     [](Person& p) {
+       p.ChoosesFile(SamplePath()).Then([] {
+         WaitForTheFirstLines();
+         CloseTheWindow();
+       });
+     }},
+    {"WhileTheWorkerIsSuspended",
+     [](Person& p) {
+       p.ChoosesFile(SamplePath()).Then([] {
+         WaitForTheFirstLines();
+         OnPauseClicked();
+         CloseTheWindow();
+       });
+     }},
+    {"WhileASecondPressWaits",
+     [](Person& p) { p.Sees<QFileDialog>([](QFileDialog&) {}).Then(OnLoadClicked).Then(CloseTheWindow, 300ms); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringLoadTest, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 }  // namespace

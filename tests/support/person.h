@@ -1,0 +1,137 @@
+#pragma once
+// A person at the screen, for tests of the real dialogs. The person acts
+// from a timer of the window thread, so each action arrives the way input
+// does: inside whatever loop the window thread runs at that moment (its
+// message loop, a handler's wait, a dialog's own loop).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace support {
+
+// The visible top-level widget of the given type, or nullptr.
+template <class Widget>
+Widget* VisibleTopLevel() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<Widget*>(widget); found && found->isVisible()) return found;
+  }
+  return nullptr;
+}
+
+class Person {
+ public:
+  using Ms = std::chrono::milliseconds;
+
+  Person() {
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Act(); });
+    m_timer.start(10);
+  }
+  Person(const Person&) = delete;
+  Person& operator=(const Person&) = delete;
+
+  // In the next file dialog, once it has been up for `after`: types the
+  // path into the name box and presses Enter.
+  Person& ChoosesFile(const QString& path, Ms after = Ms(0)) {
+    return OnDialog<QFileDialog>(after, [path](QFileDialog& dialog) {
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) return;
+      name->setFocus();
+      Type(name, path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+  }
+  Person& ChoosesFile(const std::string& utf8Path, Ms after = Ms(0)) {
+    return ChoosesFile(QString::fromStdString(utf8Path), after);
+  }
+
+  // Presses Escape in the next file dialog.
+  Person& CancelsFileDialog(Ms after = Ms(0)) {
+    return OnDialog<QFileDialog>(after, [](QFileDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  }
+
+  // Presses Enter in the next message box (its default button, OK).
+  Person& ConfirmsMessage(Ms after = Ms(0)) {
+    return OnDialog<QMessageBox>(after, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+  }
+
+  // Looks at the next dialog of the kind without acting on it.
+  template <class Dialog>
+  Person& Sees(std::function<void(Dialog&)> look) {
+    return OnDialog<Dialog>(Ms(0), std::move(look), /*consumes=*/false);
+  }
+
+  // Any other action (a click on the window), `after` the previous one was
+  // done. It runs from a timer of its own, so that a handler that waits
+  // inside it does not keep the person from acting on.
+  Person& Then(std::function<void()> action, Ms after = Ms(0)) {
+    m_steps.push_back({[](QWidget*&) { return true; }, after,
+                       [action](QWidget*) { QTimer::singleShot(0, action); }, true});
+    return *this;
+  }
+
+  bool Done() const { return m_steps.empty(); }
+
+  // Key presses for the text, one a character; a character beyond ASCII
+  // comes as an input method delivers it, a key event carrying its text.
+  static void Type(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      QChar c = text[i];
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(widget, c.toLatin1());
+        continue;
+      }
+      QString character(c);
+      if (c.isHighSurrogate() && i + 1 < text.size()) character += text[++i];
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+  }
+  int Acted() const { return m_acted; }
+
+ private:
+  struct Step {
+    std::function<bool(QWidget*& target)> find;
+    Ms after;
+    std::function<void(QWidget* target)> act;
+    bool consumes;
+  };
+
+  template <class Dialog>
+  Person& OnDialog(Ms after, std::function<void(Dialog&)> act, bool consumes = true) {
+    m_steps.push_back({[](QWidget*& target) { return (target = VisibleTopLevel<Dialog>()) != nullptr; }, after,
+                       [act](QWidget* target) { act(*static_cast<Dialog*>(target)); }, consumes});
+    return *this;
+  }
+
+  void Act() {
+    if (m_steps.empty()) return;
+    Step& step = m_steps.front();
+    QWidget* target = nullptr;
+    if (!step.find(target)) {
+      m_since.invalidate();
+      return;
+    }
+    if (!m_since.isValid()) m_since.start();
+    if (m_since.elapsed() < step.after.count()) return;
+    Step now = std::move(step);
+    m_steps.pop_front();
+    m_since.invalidate();
+    now.act(target);
+    if (now.consumes) ++m_acted;
+  }
+
+  std::deque<Step> m_steps;
+  QElapsedTimer m_since;
+  QTimer m_timer;
+  int m_acted = 0;
+};
+
+}  // namespace support
