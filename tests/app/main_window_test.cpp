@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, TypingIntoTheOutputBoxChangesNothingAndCopyWorks) {
   EXPECT_EQ(main.编辑框2.Content(), "1\xA1\xA2q\r\n");
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("1、q\n"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("1、q\r\n"));
 }
 
 TEST(MainWindowObject, NoWindowObjectNoPointer) {

@@ -161,14 +161,12 @@ TEST_F(DataFolder, PathMustExistKeepsTheDialogOpenForAMissingFolder) {
     QFileDialog* dialog = VisibleTopLevel<QFileDialog>();
     if (!dialog) return false;
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), QStringLiteral("missing/new.txt"));
-    // The refusal comes in a box of its own, inside the click.
-    QTimer::singleShot(0, [&] {
-      if (QMessageBox* box = WaitForTopLevel<QMessageBox>()) {
-        warned = true;
-        box->accept();
-      }
-    });
     QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
+    // The refusal comes in a box of the dialog's own, and the dialog stays.
+    if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
+      warned = true;
+      box->accept();
+    }
     stayedOpen = dialog->isVisible();
     dialog->reject();
     return true;
@@ -177,6 +175,34 @@ TEST_F(DataFolder, PathMustExistKeepsTheDialogOpenForAMissingFolder) {
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(chosen, "");
+}
+
+// A new file is taken only when the person agrees to create it.
+TEST_F(DataFolder, CreatePromptAsksAndTakesTheAnswer) {
+  for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    Text chosen = "unset";
+    Text folder = GbkFolder();
+    bool asked = false;
+    bool stayedOpen = false;
+    WorkerCall call([&] { chosen = CommonDialog().OpenFile({}, {}, {}, {}, folder, {}, true); });
+    Steps person([&] {
+      QFileDialog* dialog = VisibleTopLevel<QFileDialog>();
+      if (!dialog) return false;
+      QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), QStringLiteral("new.txt"));
+      QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
+      if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
+        asked = true;
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+      }
+      stayedOpen = dialog->isVisible();
+      if (stayedOpen) dialog->reject();
+      return true;
+    });
+    ASSERT_TRUE(call.WaitDone());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(stayedOpen, answer == QMessageBox::No);
+    EXPECT_EQ(chosen, answer == QMessageBox::Yes ? folder + "/new.txt" : Text());
+  }
 }
 
 TEST_F(DataFolder, PreviewDialogShowsTheFirstLinesOfTheCurrentFile) {
@@ -279,21 +305,23 @@ TEST(RealFontDialog, OffersEightToSeventyTwoPointsAndGivesTheChoice) {
 
 TEST(RealFontDialog, ASizeBelowTheLimitIsNotTaken) {
   bool stayedOpen = false;
+  bool warned = false;
   QTimer::singleShot(0, [&] {
     QFontDialog* dialog = WaitForTopLevel<QFontDialog>();
     if (!dialog) return;
     QFont font = dialog->currentFont();
     font.setPointSize(6);
     dialog->setCurrentFont(font);
-    QTimer::singleShot(0, [] {
-      if (QMessageBox* box = WaitForTopLevel<QMessageBox>()) box->accept();
-    });
     QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
-    PumpUntil([] { return VisibleTopLevel<QMessageBox>() == nullptr; });
+    if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
+      warned = true;
+      box->accept();
+    }
     stayedOpen = dialog->isVisible();
     dialog->reject();
   });
   FontInfo font = CommonDialog().PickFont(Text("Serif"), 20);
+  EXPECT_TRUE(warned);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(font.m_size, 9);  // cancelled
 }

@@ -88,7 +88,7 @@ TEST_F(EditBoxTest, SelectAllAndCopyReachTheClipboard) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(edit->textCursor().selectedText().size(), edit->document()->characterCount() - 1);
   QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("、 first\nsecond"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("、 first\r\nsecond"));
 }
 
 TEST_F(EditBoxTest, SelectionIsHiddenWithoutFocus) {
