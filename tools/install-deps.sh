@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest # tests
   fonts-wqy-microhei      # CJK glyphs for the window
   xvfb xauth              # a display for the program where none exists
+  xdotool xclip python3   # the end-to-end test drives the program as a person
 )
 
 missing=()

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""The built program under Xvfb, used as a person uses it: xdotool clicks 读入,
+types a path into the open dialog (after more than one tick of the window's
+timer), presses Enter, answers the UTF-16 notice; the box is read back through
+the clipboard (Ctrl+A, Ctrl+C, xclip) and compared byte for byte. Last, the
+window is closed while a dialog is up and the process must end.
+
+usage: window_e2e.py PROGRAM PAGES_DIR SAMPLES_DIR ARTIFACT_DIR"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import x11
+
+WINDOW_TITLE = "获取砚衡网题目"
+DIALOG_TITLE = "打开数据文件"
+NOTICE_TITLE = "提示"
+CANCELLED = "、\r\n\r\n\r\n".encode()
+LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
+BOX_POINT = (380, 300)
+TICK_AND_MORE = 1.5  # seconds a dialog stays up before the person answers: over one tick
+DEADLINE = 30.0  # only a hang misses it
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def xdotool(*args, check_result=True):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=DEADLINE)
+    if check_result and result.returncode != 0:
+        raise RuntimeError("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def until(what, probe, deadline=DEADLINE, step=0.05):
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError(what)
+
+
+def visible_window(title):
+    def probe():
+        ids = xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check_result=False).split()
+        return ids[0] if ids else None
+    return until("a visible window named " + title, probe)
+
+
+def window_gone(window_id):
+    result = subprocess.run(["xdotool", "getwindowname", window_id], capture_output=True)
+    ids = xdotool("search", "--onlyvisible", "--name", ".", check_result=False).split()
+    return result.returncode != 0 or window_id not in ids
+
+
+def read_box(window):
+    xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")
+    xdotool("key", "ctrl+a", "ctrl+c")
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=DEADLINE)
+    return result.stdout
+
+
+def box_becomes(window, expected):
+    seen = [b""]
+
+    def probe():
+        seen[0] = read_box(window)
+        return seen[0] == expected
+    try:
+        until("the box's text", probe, step=0.3)
+        return True
+    except TimeoutError:
+        print("box holds %d bytes, expected %d; first bytes: %r" % (len(seen[0]), len(expected), seen[0][:120]))
+        return False
+
+
+def type_into(window, text):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("type", "--delay", "30", text)
+    time.sleep(0.3)
+    xdotool("key", "Return")
+
+
+def load(window, path, notice=False):
+    xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
+    dialog = visible_window(DIALOG_TITLE)
+    time.sleep(TICK_AND_MORE)
+    type_into(dialog, path)
+    until("the dialog to close", lambda: window_gone(dialog))
+    if notice:
+        box = visible_window(NOTICE_TITLE)
+        time.sleep(TICK_AND_MORE)
+        xdotool("windowfocus", "--sync", box)
+        xdotool("key", "Return")
+        until("the notice to close", lambda: window_gone(box))
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def main():
+    program, pages, samples, artifacts = (os.path.abspath(a) for a in sys.argv[1:5])
+    os.makedirs(artifacts, exist_ok=True)
+    server, display = start_xvfb()
+    os.environ["DISPLAY"] = display
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
+    work = tempfile.mkdtemp(prefix="examtext-e2e-")
+    app = None
+    try:
+        # Pages under a Chinese folder name, so that paths cross the GBK edge.
+        folder = os.path.join(work, "题库")
+        os.makedirs(folder)
+        for name in ("basic-utf8.html", "basic-gbk.html", "utf16le-bom.html"):
+            shutil.copy(os.path.join(pages, name), folder)
+        shutil.copy(os.path.join(samples, "示例试卷-utf8.html"), folder)
+        basic = open(os.path.join(pages, "basic-expected-utf8.txt"), "rb").read()
+        sample = open(os.path.join(samples, "expected-output.txt"), "rb").read()
+
+        app = subprocess.Popen([program], cwd=work)
+        window = visible_window(WINDOW_TITLE)
+
+        load(window, os.path.join(folder, "basic-utf8.html"))
+        check(box_becomes(window, basic), "a UTF-8 page typed into the dialog fills the box")
+        load(window, os.path.join(folder, "basic-gbk.html"))
+        check(box_becomes(window, basic), "a second load, a GBK page, fills the box anew")
+        load(window, os.path.join(folder, "utf16le-bom.html"), notice=True)
+        check(box_becomes(window, CANCELLED), "a UTF-16 page shows the notice, then the empty entry")
+        load(window, os.path.join(folder, "示例试卷-utf8.html"))
+        check(box_becomes(window, sample), "the 50-question sample page fills the box")
+
+        # The start of the list, nothing selected, for the picture.
+        xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")
+        xdotool("key", "ctrl+Home")
+        time.sleep(0.3)
+        place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
+        x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+        shot = os.path.join(artifacts, "window.png")
+        x11.screenshot(display, shot, x, y, width, height)
+        print("screenshot: %s (%dx%d)" % (shot, width, height))
+
+        # Closing the window while the open dialog is up ends the program.
+        xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
+        visible_window(DIALOG_TITLE)
+        time.sleep(TICK_AND_MORE)
+        closed_at = time.monotonic()
+        x11.request_close(display, int(window))
+        try:
+            status = app.wait(timeout=DEADLINE)
+            took = time.monotonic() - closed_at
+            print("the program ended %.0f ms after the close, status %d" % (took * 1000, status))
+            check(status == 0, "closing the window during the dialog ends the program cleanly")
+        except subprocess.TimeoutExpired:
+            check(False, "closing the window during the dialog ends the program")
+    except (TimeoutError, RuntimeError) as problem:
+        check(False, "waiting for %s" % problem)
+    finally:
+        if app and app.poll() is None:
+            app.kill()
+            app.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
