@@ -235,7 +235,9 @@ std::optional<commdlg::FontChoice> ShowFontDialog(const CHOOSEFONTA& record) {
   choice.italic = answer->italic;
   choice.underline = answer->underline;
   choice.strikeOut = answer->strikeOut;
-  choice.color = record.rgbColors;  // the dialog has no colour box to change it
+  // The dialog has no colour box and no angle to change them.
+  choice.color = record.rgbColors;
+  choice.escapement = record.lpLogFont->lfEscapement;
   return choice;
 }
 
@@ -270,6 +272,7 @@ BOOL ChooseFontA(CHOOSEFONTA* record) {
   font.lfHeight = -MulDiv(choice->pointSize, ScreenLogPixelsY(), 720);
   font.lfWidth = 0;
   font.lfWeight = choice->weight;
+  font.lfEscapement = choice->escapement;
   font.lfItalic = choice->italic ? 1 : 0;
   font.lfUnderline = choice->underline ? 1 : 0;
   font.lfStrikeOut = choice->strikeOut ? 1 : 0;

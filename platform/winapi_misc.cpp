@@ -37,7 +37,10 @@ HWND GetActiveWindow() {
   if (!window_thread::IsWindowThread() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     return nullptr;
   }
-  return gui::HandleOf(QApplication::activeWindow());
+  // A window that has just been hidden (a dialog that ended) may still be
+  // reported as active until the system says otherwise; it is not.
+  QWidget* active = QApplication::activeWindow();
+  return active && active->isVisible() ? gui::HandleOf(active) : nullptr;
 }
 
 HDC GetDC(HWND) {

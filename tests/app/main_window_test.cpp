@@ -19,6 +19,7 @@ class MainWindowTest : public SessionTest {
  protected:
   void SetUp() override {
     gui::ScopedScreenSize screen(1920, 1080);
+    g_isRunning = 0;  // the creation handler sets it
     ASSERT_TRUE(main.Load());
     window = gui::WidgetOf(main.Handle());
     ASSERT_NE(window, nullptr);
@@ -131,8 +132,19 @@ TEST_F(MainWindowTest, StackingOrderIsTheFormsFirstOnTop) {
 TEST_F(MainWindowTest, PauseButtonCannotBeReachedButItsCaptionChanges) {
   // Where 按钮2 lies there is only the window.
   EXPECT_EQ(window->childAt(20, 60), nullptr);
-  QTest::keyClick(window, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), Part<QWidget>("按钮2"));
+  // Tab walks the visible stops only.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+  QWidget* load = Part<QWidget>("按钮1");
+  QWidget* box = Part<QWidget>("编辑框2");
+  load->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), load);
+  QList<QWidget*> visited;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  EXPECT_EQ(visited, (QList<QWidget*>{box, load, box, load}));
   const Text resume = "\xBB\xD6\xB8\xB4";
   main.按钮2.SetCaption(resume);
   EXPECT_EQ(main.按钮2.Caption(), resume);

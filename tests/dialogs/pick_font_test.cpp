@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <thread>
 
 #include "dialogs/common_dialog.h"
@@ -144,15 +145,33 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"LargestOffered", {"Serif", 720}, 72, 0}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
-TEST(PickFontChoice, CarriesTheEffectsButNotTheColour) {
+TEST(PickFontChoice, CarriesTheEffectsAndTheAngle) {
   commdlg::FontChoice choice{"Serif", 140, 400, true, true, true};
-  choice.color = 0x0000FF;
+  choice.escapement = 900;
   FontAnswer answer(choice);
-  FontInfo font = CommonDialog().PickFont({}, {}, 0x00FF00);
+  FontInfo font = CommonDialog().PickFont();
   EXPECT_EQ(font.m_italic, 1);
   EXPECT_EQ(font.m_underline, 1);
   EXPECT_EQ(font.m_strikeOut, 1);
-  EXPECT_EQ(font.m_angle, 0);
+  EXPECT_EQ(font.m_angle, 900);
+}
+
+TEST(PickFontChoice, TheColourPresetsTheDialogAndIsNotReturned) {
+  commdlg::FontChoice choice{"Serif", 140};
+  FontInfo plain;
+  {
+    FontAnswer answer(choice);
+    plain = CommonDialog().PickFont({}, {}, 0x000000);
+  }
+  choice.color = 0x0000FF;  // the person picks another colour
+  FontAnswer answer(choice);
+  FontInfo coloured = CommonDialog().PickFont({}, {}, 0x00FF00);
+  EXPECT_EQ(answer.Last().record.rgbColors, 0x00FF00u) << "the preset";
+  EXPECT_EQ(coloured.m_faceName, plain.m_faceName);
+  EXPECT_EQ(std::make_tuple(coloured.m_angle, coloured.m_bold, coloured.m_italic, coloured.m_strikeOut,
+                            coloured.m_underline, coloured.m_size),
+            std::make_tuple(plain.m_angle, plain.m_bold, plain.m_italic, plain.m_strikeOut, plain.m_underline,
+                            plain.m_size));
 }
 
 TEST(PickFontChoice, CancelGivesTheStartingValueWhateverWasAsked) {
@@ -173,9 +192,9 @@ TEST(ChooseFont, WritesTheChoiceBackIntoTheRecord) {
   screen_seam::ScopedLogPixels dpi(96);
   commdlg::FontChoice choice{"Serif", 105, 600, true};
   choice.color = 0x00ABCDEF;
+  choice.escapement = 450;
   FontAnswer answer(choice);
   LOGFONTA font{};
-  font.lfEscapement = 450;
   CHOOSEFONTA record{};
   record.lStructSize = CHOOSEFONT_SIZE;
   record.lpLogFont = &font;
@@ -185,7 +204,7 @@ TEST(ChooseFont, WritesTheChoiceBackIntoTheRecord) {
   EXPECT_EQ(font.lfHeight, -14);  // 10.5 points at 96 dots per inch
   EXPECT_EQ(font.lfWeight, 600);
   EXPECT_EQ(font.lfItalic, 1);
-  EXPECT_EQ(font.lfEscapement, 450);  // the dialog offers no angle
+  EXPECT_EQ(font.lfEscapement, 450);
   EXPECT_EQ(record.iPointSize, 105);
   EXPECT_EQ(record.rgbColors, 0x00ABCDEFu);
 }

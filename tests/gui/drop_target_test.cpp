@@ -3,7 +3,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QWidget>
+#include <QWindow>
 #include <QUrl>
 
 #include <memory>
@@ -126,11 +127,23 @@ TEST_F(DropTargetTest, AWindowTakesOneTargetAndNeedsOle) {
 }
 
 TEST_F(DropTargetTest, DropsOverTheBoxReachTheWindow) {
-  auto* edit = qobject_cast<QPlainTextEdit*>(gui::WidgetOf(w.box.Handle()));
-  ASSERT_NE(edit, nullptr);
-  // A widget that takes no drops lets them fall through to its window.
-  EXPECT_FALSE(edit->acceptDrops());
-  EXPECT_FALSE(edit->viewport()->acceptDrops());
+  ASSERT_TRUE(w.drop.RegisterDropTarget(w.window.Handle()));
+  QWidget* box = gui::WidgetOf(w.box.Handle());
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(window->windowHandle(), nullptr);
+  // As a drag arrives from the system: at the window, over the box, which
+  // takes no drops and lets them fall through to the window's target.
+  const QPointF overTheBox = box->geometry().center();
+  auto data = Files({"/tmp/over-the-box.html"});
+  QDragEnterEvent enter(overTheBox.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->windowHandle(), &enter);
+  QDragMoveEvent move(overTheBox.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->windowHandle(), &move);
+  QDropEvent drop(overTheBox, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->windowHandle(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(g_filesDropped, std::vector<Text>{"/tmp/over-the-box.html"});
+  EXPECT_EQ(w.box.Content(), "") << "nothing went into the box";
 }
 
 }  // namespace
