@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-shuffled test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -17,6 +17,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every test program once more, its tests in a random order.
+test-shuffled: build
+	@bash tools/run-shuffled.sh $(BUILD)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DEXAMTEXT_SANITIZE=ON

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,24 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
   const char* argv[] = {"examtext-cli", page.c_str(), page.c_str(), nullptr};
   EXPECT_EQ(RunCli(3, argv, out, err), kCliOutputFailed);
   EXPECT_EQ(err.str(), "examtext-cli: the output could not be written\n");
+}
+
+// A stream that throws, as a failing sink may: the program reports it and
+// ends with its own status instead of terminating.
+class ThrowingBuffer : public std::streambuf {
+ protected:
+  int overflow(int) override { throw std::runtime_error("the sink broke"); }
+};
+
+TEST(Cli, AnExceptionIsReportedAndEndsWithItsOwnStatus) {
+  ThrowingBuffer broken;
+  std::ostream out(&broken);
+  out.exceptions(std::ios::badbit);
+  std::ostringstream err;
+  const std::string page = (kPages / "basic-utf8.html").string();
+  const char* argv[] = {"examtext-cli", page.c_str(), nullptr};
+  EXPECT_EQ(RunCli(2, argv, out, err), kCliInternalError);
+  EXPECT_EQ(err.str(), "examtext-cli: internal error: the sink broke\n");
 }
 
 // A name without a GBK form would turn into "?" marks naming another file.

@@ -2,6 +2,7 @@
 // Helpers for driving real dialogs: the test's main thread is the window
 // thread and keeps dispatching while a call runs on another thread.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -46,7 +47,13 @@ class WorkerCall {
           done_ = true;
         }) {}
   ~WorkerCall() {
-    PumpUntil([this] { return done_.load(); });
+    // A dialog that the test left open is cancelled, so that the call ends.
+    if (!PumpUntil([this] { return done_.load(); })) {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+      }
+      PumpUntil([this] { return done_.load(); });
+    }
     thread_.join();
   }
   bool Done() const { return done_; }

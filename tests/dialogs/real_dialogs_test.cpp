@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "dialog_driver.h"
+#include "support/current_directory.h"
 #include "dialogs/common_dialog.h"
 #include "platform/codepage.h"
 #include "platform/commdlg.h"
@@ -45,6 +46,7 @@ class DataFolder : public testing::Test {
   QString QtFolder() const { return QString::fromStdString(folder_.string()); }
   Text GbkFolder() const { return Utf16ToGbk(QtFolder().toStdU16String()); }
 
+  support::KeepCurrentDirectory keepDirectory_;  // a chosen file moves the process into the folder
   fs::path folder_;
 };
 

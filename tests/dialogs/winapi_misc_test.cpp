@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "platform/winapi_misc.h"
 
@@ -53,8 +54,10 @@ TEST(ScreenDeviceContext, IsReadableFromAnotherThread) {
   int here = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY);
   std::thread worker([&] { fromWorker = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY); });
   // The worker asks the window thread, which is this one.
-  while (fromWorker == 0) QCoreApplication::processEvents();
-  worker.join();
+  QElapsedTimer clock;
+  clock.start();
+  while (fromWorker == 0 && clock.elapsed() < 10000) QCoreApplication::processEvents();
+  worker.join();  // once the window thread answered, the worker ends
   EXPECT_EQ(fromWorker, here);
 }
 

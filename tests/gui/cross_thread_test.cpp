@@ -2,11 +2,16 @@
 // waits; released at once after shut-down.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "gui/session.h"
 #include "gui/test_form.h"
+#include "platform/window_thread.h"
+#include "platform/window_thread_testing.h"
 
 namespace {
 
@@ -25,9 +30,9 @@ TEST_F(CrossThreadTest, WorkerChangesTheBoxWhileTheWindowThreadWaits) {
     seenByWorker = w.box.Content();
     done = true;
   });
-  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);
-  worker.join();
+  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);  // 10 s at most
   ASSERT_TRUE(done);
+  worker.join();
   Text expected;
   for (int i = 0; i < 50; ++i) expected += std::to_string(i) + "\r\n";
   EXPECT_EQ(w.box.Content(), expected);
@@ -58,9 +63,63 @@ TEST_F(CrossThreadTest, AWorkerWaitingWhenTheLoopEndsIsReleased) {
     w.box.Append("never shown");  // waits: the window thread is not dispatching
   });
   started.get_future().wait();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(window_thread::testing::WaitUntilCallersWait(1, std::chrono::seconds(10)));
   TestRuntime().ShutDown();
   EXPECT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST_F(CrossThreadTest, AnExceptionInACallReleasesTheCallerWithFalse) {
+  auto throwing = [] { throw std::runtime_error("in the window thread"); };
+  EXPECT_FALSE(window_thread::Call(throwing)) << "on the window thread itself";
+  std::atomic<bool> done = false;
+  bool fromWorker = true;
+  std::thread worker([&] {
+    fromWorker = window_thread::Call(throwing);
+    done = true;
+  });
+  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);  // 10 s at most
+  ASSERT_TRUE(done);
+  worker.join();
+  EXPECT_FALSE(fromWorker);
+  EXPECT_TRUE(window_thread::Call([] {})) << "later calls go on";
+}
+
+TEST_F(CrossThreadTest, ARequestWaitsForItsAnswerWhileTheWindowThreadGoesOn) {
+  std::function<void(int)> answerLater;
+  std::atomic<bool> done = false;
+  std::optional<int> answer;
+  std::thread worker([&] {
+    answer = window_thread::Request<int>([&](std::function<void(int)> answered) { answerLater = answered; });
+    done = true;
+  });
+  // The request has started and returned: the window thread runs on.
+  for (int i = 0; i < 200 && !answerLater; ++i) gui::WaitWithMessagePump(50);
+  ASSERT_TRUE(answerLater);
+  gui::WaitWithMessagePump(50);
+  EXPECT_FALSE(done) << "the caller waits for the answer";
+  answerLater(7);
+  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);
+  ASSERT_TRUE(done);
+  worker.join();
+  EXPECT_EQ(answer, 7);
+}
+
+TEST_F(CrossThreadTest, ARequestOpenAtShutDownReleasesItsCaller) {
+  std::function<void(int)> answerLater;
+  std::atomic<bool> done = false;
+  std::optional<int> answer = 1;
+  std::thread worker([&] {
+    answer = window_thread::Request<int>([&](std::function<void(int)> answered) { answerLater = answered; });
+    done = true;
+  });
+  for (int i = 0; i < 200 && !answerLater; ++i) gui::WaitWithMessagePump(50);
+  ASSERT_TRUE(answerLater);
+  TestRuntime().ShutDown();
+  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(done);
+  worker.join();
+  EXPECT_EQ(answer, std::nullopt);
+  answerLater(3);  // an answer after the release goes nowhere
 }
 
 }  // namespace

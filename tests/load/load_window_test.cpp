@@ -24,6 +24,7 @@
 #include "platform/gui_handle.h"
 #include "platform/thread.h"
 #include "platform/thread_testing.h"
+#include "support/current_directory.h"
 #include "support/person.h"
 
 namespace {
@@ -88,6 +89,7 @@ class LoadWindowTest : public ::testing::Test {
   Text PauseCaption() { return window_.按钮2.Caption(); }
   static bool Tidied() { return g_workerThread == nullptr; }
 
+  support::KeepCurrentDirectory keepDirectory_;
   MainWindow window_;
   QWidget* frame_ = nullptr;
 };
@@ -360,6 +362,7 @@ TEST_F(LoadWindowTest, WhenNoThreadCanBeMadeNothingStartsAndTheNextPressTries) {
 
 TEST(LoadWithoutEngine, TheWindowOpensAndEveryLoadRendersTheEmptyList) {
   CreationFails noEngine;
+  support::KeepCurrentDirectory keepDirectory;
   InitGlobals();
   {
     MainWindow window;
@@ -410,6 +413,7 @@ class CloseDuringLoadTest : public ::testing::TestWithParam<CloseCase> {
     NewSession();
     thread_layer::EndProcessExitForTests();
   }
+  support::KeepCurrentDirectory keepDirectory_;
 };
 
 void CloseTheWindow() { TheMainWindow()->Frame().Close(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/common_dialog.h"
+#include "support/current_directory.h"
 #include "extract/load_question_file.h"
 #include "gui/session.h"
 #include "pipeline/recording_box.h"
@@ -68,9 +70,15 @@ class LoadTest : public ::testing::Test {
       done = true;
     });
     for (int waited = 0; !done && waited < 60000; waited += 5) gui::WaitWithMessagePump(5);
+    // A load that never ends fails here (ending the program) instead of hanging.
+    if (!done) {
+      ADD_FAILURE() << "the load did not end";
+      std::abort();
+    }
     worker.join();
   }
 
+  support::KeepCurrentDirectory keepDirectory_;
   CommonDialog dialog_;
   JsonObject json_;
   RecordingBox box_{"old content\r\n"};
