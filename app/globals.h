@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/win_types.h"
+#include "platform/core/win_types.h"
 
 class CommonDialog;
 class JsonObject;

@@ -2,10 +2,12 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "dialogs/common_dialog.h"
 #include "extract/load_question_file.h"
-#include "platform/codepage.h"
-#include "platform/gui_runtime.h"
-#include "platform/window_thread.h"
+#include "platform/core/codepage.h"
+#include "platform/gui/gui_runtime.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/window_thread.h"
 
 namespace {
 
@@ -56,6 +58,15 @@ class WindowOutputBox : public OutputBox {
   }
 };
 
+Text OpenDataFile(const Text& title, const Text& initialFolder) {
+  return g_dialog->OpenFile(std::nullopt, title, std::nullopt, std::nullopt, initialFolder);
+}
+
+// Shown by the worker, without an owner; the worker waits until it is closed.
+void ShowUtf16Notice() {
+  MessageBoxA(nullptr, Utf16NoticeText().c_str(), Utf16NoticeCaption().c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
 }  // namespace
 
 int StartThread(LPTHREAD_START_ROUTINE entry, int parameter, HANDLE& handle, int keep, DWORD& threadId) {
@@ -74,9 +85,11 @@ int IsThreadRunning(HANDLE thread) {
 
 DWORD WorkerEntry(void*) {
   WindowOutputBox box;
-  LoadQuestionFile(*g_dialog, *g_json, box);
+  LoadQuestionFile(WorkerLoadHost(), *g_json, box);
   return 0;
 }
+
+LoadHost WorkerLoadHost() { return {OpenDataFile, gui::ProgramFolder(), ShowUtf16Notice}; }
 
 void OnLoadClicked() {
   if (g_workerThread && !WaitForWorker()) return;

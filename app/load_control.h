@@ -2,8 +2,9 @@
 // The load worker and its control: the load button starts a load on a worker
 // thread, the pause button suspends and resumes it, the timer tidies up after
 // it has ended.
-#include "platform/thread.h"
-#include "platform/win_types.h"
+#include "extract/load_question_file.h"
+#include "platform/core/thread.h"
+#include "platform/core/win_types.h"
 
 // Handlers of 按钮1, 按钮2 and 时钟1, on the window thread.
 void OnLoadClicked();
@@ -19,6 +20,10 @@ int IsThreadRunning(HANDLE thread);
 
 // The worker thread's routine: one whole load.
 DWORD WorkerEntry(void* parameter);
+
+// What the worker's load uses: g_dialog's open-file dialog, the program's
+// folder, and the UTF-16 notice as a message box without an owner.
+LoadHost WorkerLoadHost();
 
 // Run at exit before the globals are released: lets a running worker finish
 // (its window calls and engine starts fail at once from now on) and waits for it.

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "platform/gui_builder.h"
+#include "platform/gui/gui_builder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's only window and its components, built from its form.
-#include "platform/gui_components.h"
-#include "platform/gui_form.h"
+#include "platform/gui/gui_components.h"
+#include "platform/gui/gui_form.h"
 
 class MainWindow {
  public:

@@ -1,7 +1,7 @@
 #include "app/load_control.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 namespace {
 

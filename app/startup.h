@@ -1,9 +1,9 @@
 #pragma once
 // Start-up and shut-down of the program, and the handlers of the window's
 // creation and of its drop target.
-#include "platform/gui_form.h"
-#include "platform/gui_runtime.h"
-#include "platform/text.h"
+#include "platform/gui/gui_form.h"
+#include "platform/gui/gui_runtime.h"
+#include "platform/core/text.h"
 
 // Creates g_dialog, then g_json.
 void InitGlobals();

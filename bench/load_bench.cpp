@@ -21,7 +21,7 @@
 #include "extract/load_question_file.h"
 #include "extract/render_question_list.h"
 #include "json/json_object.h"
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "../tests/platform/sample_pages.h"
+#include "support/sample_pages.h"
 #include "extract/encoding.h"
 #include "extract/text_helpers.h"
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/commdlg.h"
-#include "platform/winapi_misc.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/core/kernel_calls.h"
+#include "platform/gui/screen.h"
 
 namespace {
 

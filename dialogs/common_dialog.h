@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "dialogs/font_info.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 class CommonDialog {
  public:

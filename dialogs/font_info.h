@@ -1,6 +1,6 @@
 #pragma once
 // The font that PickFont gives back.
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 struct FontInfo {
   int m_angle = 0;  // escapement, tenths of a degree

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/unicode_test.h"
+#include "platform/core/codepage.h"
+#include "platform/core/file.h"
+#include "platform/core/unicode_test.h"
 
 namespace {
 
@@ -32,25 +32,25 @@ bool ContinuationsFollow(const ByteArray& data, std::size_t i, std::size_t n) {
 
 }  // namespace
 
-int DetectEncoding(const ByteArray& data) {
+Encoding DetectEncoding(const ByteArray& data) {
   const std::size_t size = data.size();
   bool checkUtf16Marks = true;
   if (size >= 3 && StartsWith(data, kUtf8MarkStart)) {
-    if (data.substr(2, 1) == kUtf8MarkEnd) return kEncodingUtf8;
+    if (data.substr(2, 1) == kUtf8MarkEnd) return Encoding::Utf8;
     checkUtf16Marks = false;  // EF BB without BF: straight to the statistical test
   }
   if (checkUtf16Marks) {
-    if (StartsWith(data, kUtf16LeMark)) return kEncodingUtf16Le;
-    if (StartsWith(data, kUtf16BeMark)) return kEncodingUtf16Be;
+    if (StartsWith(data, kUtf16LeMark)) return Encoding::Utf16Le;
+    if (StartsWith(data, kUtf16BeMark)) return Encoding::Utf16Be;
   }
   int mask = -1;
   const int length = size > INT_MAX ? INT_MAX : static_cast<int>(size);
-  if (IsTextUnicode(data.empty() ? nullptr : data.data(), length, &mask)) return kEncodingUtf16Le;
-  if (IsUtf8(data)) return kEncodingUtf8;
-  return kEncodingAnsi;
+  if (IsTextUnicode(data.empty() ? nullptr : data.data(), length, &mask)) return Encoding::Utf16Le;
+  if (IsUtf8(data)) return Encoding::Utf8;
+  return Encoding::Ansi;
 }
 
-int DetectFileEncoding(const Text& path) { return DetectEncoding(ReadWholeFile(path)); }
+Encoding DetectFileEncoding(const Text& path) { return DetectEncoding(ReadWholeFile(path)); }
 
 bool IsUtf8(const ByteArray& data) {
   if (data.size() >= 3 && StartsWith(data, "\xEF\xBB\xBF")) return true;

@@ -1,19 +1,16 @@
 #pragma once
 // Which encoding a data file is in, and UTF-8 to GBK conversion.
-#include "platform/text.h"
+#include "platform/core/text.h"
 
-// Encoding codes.
-constexpr int kEncodingUtf8 = 1;
-constexpr int kEncodingUtf16Le = 2;
-constexpr int kEncodingUtf16Be = 3;
-constexpr int kEncodingAnsi = 4;
+// The encoding codes, with the numbers they are known by.
+enum class Encoding { Utf8 = 1, Utf16Le = 2, Utf16Be = 3, Ansi = 4 };
 
 // Reads the whole file by its path (a missing or unreadable one counts as
-// empty) and detects its encoding: one of the codes above.
-int DetectFileEncoding(const Text& path);
+// empty) and detects its encoding.
+Encoding DetectFileEncoding(const Text& path);
 
 // The same on bytes already in memory.
-int DetectEncoding(const ByteArray& data);
+Encoding DetectEncoding(const ByteArray& data);
 
 // A UTF-8 mark, or the first byte of 0x80 or more outside a well-formed
 // two-byte sequence starts a well-formed three- or four-byte sequence.

@@ -5,10 +5,8 @@
 #include "extract/encoding.h"
 #include "extract/render_question_list.h"
 #include "extract/text_helpers.h"
-#include "platform/codepage.h"
-#include "platform/file.h"
-#include "platform/gui_runtime.h"
-#include "platform/message_box.h"
+#include "platform/core/codepage.h"
+#include "platform/core/file.h"
 
 namespace {
 
@@ -33,10 +31,6 @@ Text PageText(const ByteArray& bytes) {
   return bytes.substr(0, std::min(i, bytes.size()));
 }
 
-void ShowUtf16Notice() {
-  MessageBoxA(nullptr, Utf16NoticeText().c_str(), Utf16NoticeCaption().c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
-}
-
 }  // namespace
 
 const Text& Utf16NoticeText() {
@@ -56,14 +50,14 @@ PageReading ReadQuestionPage(const Text& path, const std::function<void()>& show
   reading.encoding = DetectFileEncoding(path);
   Text page = file.IsOpen() ? PageText(file.ReadAll()) : Text();
   switch (reading.encoding) {
-    case 1:
+    case Encoding::Utf8:
       page = Utf8ToGbk(page);
       break;
-    case 2:
-    case 3:
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
       showUtf16Notice();
       break;
-    default:
+    case Encoding::Ansi:
       break;
   }
   Text markerLine = GetLine(page, FindLineContaining(page, kLineMarker));
@@ -71,11 +65,11 @@ PageReading ReadQuestionPage(const Text& path, const std::function<void()>& show
   return reading;  // the file closes here, before anything is rendered
 }
 
-void LoadQuestionFile(CommonDialog& dialog, JsonObject& json, OutputBox& box) {
+void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {
   static const Text title = Utf16ToGbk(u"打开数据文件");
   box.SetContent(Text());
-  Text path = dialog.OpenFile(std::nullopt, title, std::nullopt, std::nullopt, gui::ProgramFolder());
+  Text path = host.openFile(title, host.programFolder);
   Text questionList;
-  if (!path.empty()) questionList = ReadQuestionPage(path, ShowUtf16Notice).questionList;
+  if (!path.empty()) questionList = ReadQuestionPage(path, host.showUtf16Notice).questionList;
   RenderQuestionList(questionList, json, box);
 }

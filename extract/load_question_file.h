@@ -3,15 +3,15 @@
 // out and rendered into the output box.
 #include <functional>
 
-#include "dialogs/common_dialog.h"
+#include "extract/encoding.h"
 #include "json/json_object.h"
-#include "platform/output_box.h"
-#include "platform/text.h"
+#include "extract/output_box.h"
+#include "platform/core/text.h"
 
 // What reading one page gave.
 struct PageReading {
   bool opened = false;  // the file could be opened for reading
-  int encoding = 4;     // DetectFileEncoding's code
+  Encoding encoding = Encoding::Ansi;
   Text questionList;    // the list's JSON text; empty when none was found
 };
 
@@ -20,9 +20,19 @@ struct PageReading {
 // the marker line, cut the hidden input's value, close the file.
 PageReading ReadQuestionPage(const Text& path, const std::function<void()>& showUtf16Notice);
 
+// What a load needs from the program around it.
+struct LoadHost {
+  // The open-file dialog of the one dialog object, given a title and the
+  // folder shown first; every other option is omitted. Gives the chosen
+  // path, or the empty text when the person cancels.
+  std::function<Text(const Text& title, const Text& initialFolder)> openFile;
+  Text programFolder;  // the folder that holds the program file
+  std::function<void()> showUtf16Notice;  // returns once the person closed it
+};
+
 // The load as the window's worker runs it: the box is emptied, the dialog
 // asks for the page, and its question list (or nothing) is rendered.
-void LoadQuestionFile(CommonDialog& dialog, JsonObject& json, OutputBox& box);
+void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box);
 
 // The notice for UTF-16 pages, as GBK texts.
 const Text& Utf16NoticeText();

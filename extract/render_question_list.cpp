@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "extract/text_helpers.h"
-#include "platform/codepage.h"
+#include "platform/core/codepage.h"
 
 namespace {
 

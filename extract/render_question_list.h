@@ -3,8 +3,8 @@
 // output box: per question its number and wording, then its options on one
 // line, then an empty line.
 #include "json/json_object.h"
-#include "platform/output_box.h"
-#include "platform/text.h"
+#include "extract/output_box.h"
+#include "platform/core/text.h"
 
 // Parses the list into json (which keeps it) and appends every question.
 // Gives whether the list parsed; the output is the same either way.

@@ -1,7 +1,7 @@
 #pragma once
 // The page parsing helpers: pick the line that holds a marker, take a line,
 // cut out what stands between two markers. Lines are split at CR LF.
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 // 1-based number of the first line containing needle, or 0. Case is ignored
 // (ASCII letters) unless caseSensitive.

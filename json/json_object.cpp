@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "json/support_script.h"
-#include "platform/com.h"
+#include "platform/core/com.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/script_engine.h"
-#include "platform/text.h"
+#include "platform/script/script_engine.h"
+#include "platform/core/text.h"
 
 class JsonObject {
  public:

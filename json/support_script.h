@@ -2,7 +2,7 @@
 // The script every JsonObject engine instance is loaded with: the helpers
 // get__count, get__name_All and get__extend, and a JSON supplement that
 // installs only what the engine lacks.
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace json {
 

@@ -10,15 +10,17 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "gui/session.h"
-#include "platform/gui_handle.h"
-#include "platform/gui_metrics.h"
+#include "platform/gui/qt/gui_handle.h"
+#include "platform/gui/gui_testing.h"
+#include "platform/gui/screen.h"
 
 namespace {
 
 class MainWindowTest : public SessionTest {
  protected:
   void SetUp() override {
-    gui::ScopedScreenSize screen(1920, 1080);
+    ScopedOverride<std::optional<gui::testing::ScreenSize>> screen(gui::testing::PrimaryScreenSize(),
+                                                                   gui::testing::ScreenSize{1920, 1080});
     g_isRunning = 0;  // the creation handler sets it
     ASSERT_TRUE(main.Load());
     window = gui::WidgetOf(main.Handle());

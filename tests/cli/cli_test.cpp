@@ -9,16 +9,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
-#include "extract/load_question_file.h"
-#include "extract/render_question_list.h"
-#include "pipeline/recording_box.h"
-#include "pipeline/test_files.h"
+#include "platform/core/codepage.h"
+#include "support/test_files.h"
 
 extern char** environ;
 
@@ -26,8 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test_files::FixtureOutcomes;
+using test_files::kNoQuestions;
 using test_files::kPages;
 using test_files::kSamples;
+using test_files::PageOutcome;
 using test_files::ReadFile;
 
 std::string Utf8(const Text& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
@@ -48,33 +50,17 @@ CliRun RunInProcess(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
-// The box after loading the page the window's way (the path in UTF-8).
-Text BoxAfterLoading(const fs::path& page) {
-  PageReading reading = ReadQuestionPage(Gbk(page.string()), [] {});
-  JsonObject json;
-  RecordingBox box;
-  RenderQuestionList(reading.questionList, json, box);
-  return box.content;
-}
-
-std::vector<fs::path> FixturePages() {
-  std::vector<fs::path> pages;
-  for (const auto& entry : fs::directory_iterator(kPages))
-    if (entry.path().extension() == ".html") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
-  return pages;
-}
-
 TEST(Cli, OutputIsTheBoxTextInUtf8OrGbk) {
-  std::vector<fs::path> pages = FixturePages();
-  ASSERT_GE(pages.size(), 20u);
-  pages.push_back(kSamples / "示例试卷-utf8.html");
-  for (const fs::path& page : pages) {
-    SCOPED_TRACE(page.filename().string());
-    const Text box = BoxAfterLoading(page);
-    EXPECT_EQ(RunInProcess({page.string()}).out, Utf8(box));
-    EXPECT_EQ(RunInProcess({"--gbk", page.string()}).out, box);
+  const std::vector<PageOutcome> outcomes = FixtureOutcomes();
+  ASSERT_GE(outcomes.size(), 20u);
+  for (const PageOutcome& o : outcomes) {
+    SCOPED_TRACE(o.page);
+    const std::string page = (kPages / o.page).string();
+    EXPECT_EQ(RunInProcess({page}).out, Utf8(o.boxText));
+    EXPECT_EQ(RunInProcess({"--gbk", page}).out, o.boxText);
   }
+  const std::string sample = (kSamples / "示例试卷-utf8.html").string();
+  EXPECT_EQ(RunInProcess({sample}).out, ReadFile(kSamples / "expected-output.txt"));
 }
 
 TEST(Cli, KnownTextsByteForByte) {
@@ -148,11 +134,13 @@ TEST(Cli, HelpPrintsUsageToStandardOutput) {
 TEST(Cli, PagesOneAfterAnother) {
   const std::vector<std::string> names = {"basic-utf8.html", "utf16be-bom.html", "escaped-crlf.html",
                                           "empty-list.html", "members-num-first.html"};
+  std::map<std::string, Text> outcomes;
+  for (const PageOutcome& o : FixtureOutcomes()) outcomes[o.page] = o.boxText;
   std::vector<std::string> args = {"--gbk"};
   Text expected;
   for (const std::string& n : names) {
     args.push_back((kPages / n).string());
-    expected += BoxAfterLoading(kPages / n);
+    expected += outcomes.at(n);
   }
   CliRun run = RunInProcess(args);
   EXPECT_EQ(run.out, expected);
@@ -208,7 +196,7 @@ TEST(Cli, NameWithoutGbkFormIsNotReplacedByAnother) {
 
 // The real program beside this test program's folder: build/tests/test_cli
 // and build/app/examtext-cli.
-fs::path CliProgram() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli"; }
+fs::path CliProgram() { return EXAMTEXT_CLI; }  // the build's current program
 
 // stdoutPath: where standard output goes instead of the returned text.
 CliRun RunProgram(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window_thread.h"
+#include "platform/gui/window_thread.h"
 #include "seam_helpers.h"
 
 namespace {
@@ -45,10 +45,10 @@ TEST(FileFunctions, EachReportsItsKind) {
   GetOpenFileNamePreview(&r.record);
   GetSaveFileNamePreviewA(&r.record);
   ASSERT_EQ(answer.Seen().size(), 4u);
-  EXPECT_EQ(answer.Seen()[0].kind, commdlg::DialogKind::Open);
-  EXPECT_EQ(answer.Seen()[1].kind, commdlg::DialogKind::Save);
-  EXPECT_EQ(answer.Seen()[2].kind, commdlg::DialogKind::OpenPreview);
-  EXPECT_EQ(answer.Seen()[3].kind, commdlg::DialogKind::SavePreview);
+  EXPECT_EQ(answer.Seen()[0].kind, commdlg::testing::DialogKind::Open);
+  EXPECT_EQ(answer.Seen()[1].kind, commdlg::testing::DialogKind::Save);
+  EXPECT_EQ(answer.Seen()[2].kind, commdlg::testing::DialogKind::OpenPreview);
+  EXPECT_EQ(answer.Seen()[3].kind, commdlg::testing::DialogKind::SavePreview);
 }
 
 TEST(FileFunctions, OnePathWithItsNameAndExtensionOffsets) {

@@ -21,7 +21,7 @@ struct FlagsCase {
   const char* name;
   std::function<void(const CommonDialog&)> call;
   DWORD flags;
-  commdlg::DialogKind kind;
+  commdlg::testing::DialogKind kind;
 };
 
 class Flags : public testing::TestWithParam<FlagsCase> {};
@@ -38,29 +38,29 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, Flags,
     testing::Values(
         FlagsCase{"OpenFileWithNothingGiven", [](const CommonDialog& d) { d.OpenFile(); }, 0x80000,
-                  commdlg::DialogKind::Open},
+                  commdlg::testing::DialogKind::Open},
         FlagsCase{"OpenFileWithAllFourOptions",
                   [](const CommonDialog& d) { d.OpenFile({}, {}, {}, {}, {}, {}, true, true, true, true); }, 0x83808,
-                  commdlg::DialogKind::Open},
+                  commdlg::testing::DialogKind::Open},
         FlagsCase{"OpenFileWithOptionsGivenFalse",
                   [](const CommonDialog& d) { d.OpenFile(false, {}, {}, {}, {}, {}, false, false, false, false); },
-                  0x80000, commdlg::DialogKind::Open},
+                  0x80000, commdlg::testing::DialogKind::Open},
         FlagsCase{"OpenFileFileMustExistAlone",
                   [](const CommonDialog& d) { d.OpenFile({}, {}, {}, {}, {}, {}, {}, true); }, 0x81000,
-                  commdlg::DialogKind::Open},
+                  commdlg::testing::DialogKind::Open},
         FlagsCase{"OpenFileWithPreview", [](const CommonDialog& d) { d.OpenFile(true); }, 0x80000,
-                  commdlg::DialogKind::OpenPreview},
+                  commdlg::testing::DialogKind::OpenPreview},
         FlagsCase{"SaveFileOverwritePrompt",
                   [](const CommonDialog& d) { d.SaveFile({}, {}, {}, {}, {}, {}, true); }, 0x80002,
-                  commdlg::DialogKind::Save},
+                  commdlg::testing::DialogKind::Save},
         FlagsCase{"SaveFileOverwritePathNoChangeDir",
                   [](const CommonDialog& d) { d.SaveFile({}, {}, {}, {}, {}, {}, true, true, true); }, 0x8080A,
-                  commdlg::DialogKind::Save},
+                  commdlg::testing::DialogKind::Save},
         FlagsCase{"SaveFileWithPreview", [](const CommonDialog& d) { d.SaveFile(true); }, 0x80000,
-                  commdlg::DialogKind::SavePreview},
-        FlagsCase{"OpenFiles", [](const CommonDialog& d) { d.OpenFiles(); }, 0x80208, commdlg::DialogKind::Open},
+                  commdlg::testing::DialogKind::SavePreview},
+        FlagsCase{"OpenFiles", [](const CommonDialog& d) { d.OpenFiles(); }, 0x80208, commdlg::testing::DialogKind::Open},
         FlagsCase{"OpenFilesWithPreview", [](const CommonDialog& d) { d.OpenFiles(true); }, 0x80208,
-                  commdlg::DialogKind::OpenPreview}),
+                  commdlg::testing::DialogKind::OpenPreview}),
     [](const testing::TestParamInfo<FlagsCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenFileRecord, AsTheLoadCallsItFromItsWorker) {

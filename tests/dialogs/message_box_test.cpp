@@ -9,9 +9,10 @@
 #include <optional>
 
 #include "dialog_driver.h"
-#include "platform/codepage.h"
-#include "platform/message_box.h"
-#include "platform/window_thread.h"
+#include "platform/core/codepage.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/message_box_testing.h"
+#include "platform/gui/window_thread.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ const Text kNotice = Utf16ToGbk(u"暂不支持的编码，请打开文件，另�
 const Text kCaption = Utf16ToGbk(u"提示");
 
 TEST(MessageBoxSeam, SeesTheRequestOnTheCallingThread) {
-  std::vector<message_box::Request> seen;
-  message_box::ScopedAnswerer answerer([&](const message_box::Request& request) {
+  std::vector<message_box::testing::Request> seen;
+  message_box::testing::ScopedAnswerer answerer([&](const message_box::testing::Request& request) {
     seen.push_back(request);
     return IDOK;
   });
@@ -43,8 +44,8 @@ TEST(MessageBoxSeam, SeesTheRequestOnTheCallingThread) {
 }
 
 TEST(MessageBoxSeam, NullTextsReadAsEmptyTextAndTheDefaultCaption) {
-  message_box::Request seen;
-  message_box::ScopedAnswerer answerer([&](const message_box::Request& request) {
+  message_box::testing::Request seen;
+  message_box::testing::ScopedAnswerer answerer([&](const message_box::testing::Request& request) {
     seen = request;
     return IDCANCEL;
   });

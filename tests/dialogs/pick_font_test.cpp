@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "dialogs/common_dialog.h"
-#include "platform/commdlg.h"
-#include "platform/winapi_misc.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/commdlg_testing.h"
+#include "platform/gui/gui_testing.h"
+#include "platform/gui/screen.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ struct SeenFont {
 // Records the call and answers with the given choice (nothing: cancel).
 class FontAnswer {
  public:
-  explicit FontAnswer(std::optional<commdlg::FontChoice> choice = std::nullopt)
+  explicit FontAnswer(std::optional<commdlg::testing::FontChoice> choice = std::nullopt)
       : guard_([this, choice](const CHOOSEFONTA& record) {
           seen_.emplace_back();
           seen_.back().record = record;
@@ -34,7 +36,7 @@ class FontAnswer {
 
  private:
   std::vector<SeenFont> seen_;
-  commdlg::ScopedFontAnswerer guard_;
+  commdlg::testing::ScopedFontAnswerer guard_;
 };
 
 void ExpectStartingValue(const FontInfo& font) {
@@ -48,7 +50,7 @@ void ExpectStartingValue(const FontInfo& font) {
 }
 
 TEST(PickFontRecord, IsBuiltFromTheArguments) {
-  screen_seam::ScopedLogPixels dpi(96);
+  ScopedOverride<std::optional<int>> dpi(gui::testing::LogPixels(), 96);
   FontAnswer answer;
   Text face = "\xBA\xDA\xCC\xE5";  // 黑体
   std::thread worker([&] { CommonDialog().PickFont(face, 12, 0x00123456, true, true, true, true); });
@@ -94,7 +96,7 @@ struct HeightCase {
 class Height : public testing::TestWithParam<HeightCase> {};
 
 TEST_P(Height, IsTheSizeInPixelsOfTheScreen) {
-  screen_seam::ScopedLogPixels dpi(GetParam().dotsPerInch);
+  ScopedOverride<std::optional<int>> dpi(gui::testing::LogPixels(), GetParam().dotsPerInch);
   FontAnswer answer;
   CommonDialog().PickFont({}, GetParam().size);
   EXPECT_EQ(answer.Last().font.lfHeight, GetParam().height);
@@ -119,7 +121,7 @@ TEST(PickFontRecord, ALongFaceNameIsCutAtACharactersEnd) {
 
 struct ChoiceCase {
   const char* name;
-  commdlg::FontChoice choice;
+  commdlg::testing::FontChoice choice;
   int size;
   int bold;
 };
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(PickFontChoice, CarriesTheEffectsAndTheAngle) {
-  commdlg::FontChoice choice{"Serif", 140, 400, true, true, true};
+  commdlg::testing::FontChoice choice{"Serif", 140, 400, true, true, true};
   choice.escapement = 900;
   FontAnswer answer(choice);
   FontInfo font = CommonDialog().PickFont();
@@ -157,7 +159,7 @@ TEST(PickFontChoice, CarriesTheEffectsAndTheAngle) {
 }
 
 TEST(PickFontChoice, TheColourPresetsTheDialogAndIsNotReturned) {
-  commdlg::FontChoice choice{"Serif", 140};
+  commdlg::testing::FontChoice choice{"Serif", 140};
   FontInfo plain;
   {
     FontAnswer answer(choice);
@@ -183,14 +185,14 @@ TEST(PickFontChoice, CancelGivesTheStartingValueWhateverWasAsked) {
 
 TEST(PickFontChoice, ASizeOutsideTheOfferedRangeIsNoChoice) {
   for (int tenths : {75, 725}) {
-    FontAnswer answer(commdlg::FontChoice{"Serif", tenths});
+    FontAnswer answer(commdlg::testing::FontChoice{"Serif", tenths});
     ExpectStartingValue(CommonDialog().PickFont());
   }
 }
 
 TEST(ChooseFont, WritesTheChoiceBackIntoTheRecord) {
-  screen_seam::ScopedLogPixels dpi(96);
-  commdlg::FontChoice choice{"Serif", 105, 600, true};
+  ScopedOverride<std::optional<int>> dpi(gui::testing::LogPixels(), 96);
+  commdlg::testing::FontChoice choice{"Serif", 105, 600, true};
   choice.color = 0x00ABCDEF;
   choice.escapement = 450;
   FontAnswer answer(choice);
@@ -210,7 +212,7 @@ TEST(ChooseFont, WritesTheChoiceBackIntoTheRecord) {
 }
 
 TEST(ChooseFont, RefusesABadRecordWithoutAsking) {
-  FontAnswer answer(commdlg::FontChoice{"Serif", 100});
+  FontAnswer answer(commdlg::testing::FontChoice{"Serif", 100});
   LOGFONTA font{};
   CHOOSEFONTA record{};
   record.lStructSize = 64;

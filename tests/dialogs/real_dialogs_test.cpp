@@ -24,10 +24,10 @@
 #include "dialog_driver.h"
 #include "support/current_directory.h"
 #include "dialogs/common_dialog.h"
-#include "platform/codepage.h"
-#include "platform/commdlg.h"
-#include "platform/dialog_preview.h"
-#include "platform/winapi_misc.h"
+#include "platform/core/codepage.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/qt/dialog_preview.h"
+#include "platform/gui/screen.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/commdlg.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/commdlg_testing.h"
 
 // A copy of what the dialog function was given; the record's buffers die
 // with the call.
 struct SeenRecord {
   OPENFILENAMEA record{};
-  commdlg::DialogKind kind{};
+  commdlg::testing::DialogKind kind{};
   std::string filter;                     // up to and including the closing NUL NUL
   std::string file;                       // the whole file buffer
   std::optional<std::string> title;       // null stays nothing
@@ -36,7 +37,7 @@ inline std::optional<std::string> Copied(const char* text) {
 class FileAnswer {
  public:
   explicit FileAnswer(std::optional<std::vector<Text>> paths = std::nullopt)
-      : guard_([this, paths](const OPENFILENAMEA& record, commdlg::DialogKind kind) {
+      : guard_([this, paths](const OPENFILENAMEA& record, commdlg::testing::DialogKind kind) {
           SeenRecord& seen = seen_.emplace_back();
           seen.record = record;
           seen.kind = kind;
@@ -54,5 +55,5 @@ class FileAnswer {
 
  private:
   std::vector<SeenRecord> seen_;
-  commdlg::ScopedFileAnswerer guard_;
+  commdlg::testing::ScopedFileAnswerer guard_;
 };

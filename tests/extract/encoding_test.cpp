@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../platform/sample_pages.h"
+#include "support/sample_pages.h"
 #include "extract/encoding.h"
 
 namespace {
@@ -13,31 +13,31 @@ namespace {
 struct BytesCase {
   const char* name;
   std::string bytes;
-  int expected;
+  Encoding expected;
 };
 
 const std::string kMarkup = "<html><head><title>";
 
 TEST(DetectEncoding, MarksAndOrderOfTests) {
   const BytesCase cases[] = {
-      {"utf-8 mark", "\xEF\xBB\xBF", 1},
-      {"utf-8 mark then GBK", "\xEF\xBB\xBF\xD6\xD0", 1},
-      {"EF BB then continuation", "\xEF\xBB\x80", 1},
-      {"EF BB then ASCII", "\xEF\xBB\x41", 4},
-      {"EF BB then FF FE", "\xEF\xBB\xFF\xFE", 4},
-      {"EF BB alone", "\xEF\xBB", 4},
-      {"utf-16le mark alone", "\xFF\xFE", 2},
-      {"utf-16be mark alone", "\xFE\xFF", 3},
-      {"utf-16le mark", std::string("\xFF\xFE<\0h\0", 6), 2},
-      {"utf-16be mark", std::string("\xFE\xFF\0<\0h", 6), 3},
-      {"one byte", "\xFF", 4},
-      {"empty", "", 4},
-      {"ascii page", sample::AsciiPage(), 4},
-      {"ascii then utf-8", kMarkup + "\xE4\xB8\xAD", 1},
-      {"two-byte pair passed over", kMarkup + "\xC2\xA9\xE4\xB8\xAD", 1},
-      {"ascii then GBK", kMarkup + "\xD6\xD0", 4},
-      {"GBK that looks like a three-byte sequence", kMarkup + "\xE5\xA5\xBD\xC4", 1},
-      {"cut-off lead at the end", kMarkup + "\xE4\xB8", 4},
+      {"utf-8 mark", "\xEF\xBB\xBF", Encoding::Utf8},
+      {"utf-8 mark then GBK", "\xEF\xBB\xBF\xD6\xD0", Encoding::Utf8},
+      {"EF BB then continuation", "\xEF\xBB\x80", Encoding::Utf8},
+      {"EF BB then ASCII", "\xEF\xBB\x41", Encoding::Ansi},
+      {"EF BB then FF FE", "\xEF\xBB\xFF\xFE", Encoding::Ansi},
+      {"EF BB alone", "\xEF\xBB", Encoding::Ansi},
+      {"utf-16le mark alone", "\xFF\xFE", Encoding::Utf16Le},
+      {"utf-16be mark alone", "\xFE\xFF", Encoding::Utf16Be},
+      {"utf-16le mark", std::string("\xFF\xFE<\0h\0", 6), Encoding::Utf16Le},
+      {"utf-16be mark", std::string("\xFE\xFF\0<\0h", 6), Encoding::Utf16Be},
+      {"one byte", "\xFF", Encoding::Ansi},
+      {"empty", "", Encoding::Ansi},
+      {"ascii page", sample::AsciiPage(), Encoding::Ansi},
+      {"ascii then utf-8", kMarkup + "\xE4\xB8\xAD", Encoding::Utf8},
+      {"two-byte pair passed over", kMarkup + "\xC2\xA9\xE4\xB8\xAD", Encoding::Utf8},
+      {"ascii then GBK", kMarkup + "\xD6\xD0", Encoding::Ansi},
+      {"GBK that looks like a three-byte sequence", kMarkup + "\xE5\xA5\xBD\xC4", Encoding::Utf8},
+      {"cut-off lead at the end", kMarkup + "\xE4\xB8", Encoding::Ansi},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.name;
 }
@@ -95,7 +95,7 @@ class DetectFileEncodingTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  int Detect(const std::string& bytes) {
+  Encoding Detect(const std::string& bytes) {
     const auto path = dir_ / ("page" + std::to_string(count_++) + ".html");
     std::ofstream(path, std::ios::binary) << bytes;
     return DetectFileEncoding(path.string());
@@ -117,22 +117,22 @@ TEST_F(DetectFileEncodingTest, OnePageInEveryForm) {
   };
   for (const auto& page : pages) {
     SCOPED_TRACE(page.name);
-    EXPECT_EQ(Detect(page.utf8), 1);
-    EXPECT_EQ(Detect("\xEF\xBB\xBF" + page.utf8), 1);
-    EXPECT_EQ(Detect(sample::Gbk(page.utf8)), 4);
-    EXPECT_EQ(Detect(sample::Utf16Le(page.utf8)), 2);
-    EXPECT_EQ(Detect("\xFF\xFE" + sample::Utf16Le(page.utf8)), 2);
-    EXPECT_EQ(Detect("\xFE\xFF" + sample::Utf16Be(page.utf8)), 3);
-    EXPECT_EQ(Detect(sample::Utf16Be(page.utf8)), 4) << "no mark: our test only knows little-endian";
+    EXPECT_EQ(Detect(page.utf8), Encoding::Utf8);
+    EXPECT_EQ(Detect("\xEF\xBB\xBF" + page.utf8), Encoding::Utf8);
+    EXPECT_EQ(Detect(sample::Gbk(page.utf8)), Encoding::Ansi);
+    EXPECT_EQ(Detect(sample::Utf16Le(page.utf8)), Encoding::Utf16Le);
+    EXPECT_EQ(Detect("\xFF\xFE" + sample::Utf16Le(page.utf8)), Encoding::Utf16Le);
+    EXPECT_EQ(Detect("\xFE\xFF" + sample::Utf16Be(page.utf8)), Encoding::Utf16Be);
+    EXPECT_EQ(Detect(sample::Utf16Be(page.utf8)), Encoding::Ansi) << "no mark: our test only knows little-endian";
   }
-  EXPECT_EQ(Detect(sample::AsciiPage()), 4);
-  EXPECT_EQ(Detect(sample::Repeat(sample::AsciiPage(), 500000)), 4);
-  EXPECT_EQ(Detect("Bush hid the facts"), 4);
+  EXPECT_EQ(Detect(sample::AsciiPage()), Encoding::Ansi);
+  EXPECT_EQ(Detect(sample::Repeat(sample::AsciiPage(), 500000)), Encoding::Ansi);
+  EXPECT_EQ(Detect("Bush hid the facts"), Encoding::Ansi);
 }
 
 TEST_F(DetectFileEncodingTest, MissingOrEmptyFileIsAnsi) {
-  EXPECT_EQ(DetectFileEncoding((dir_ / "missing.html").string()), 4);
-  EXPECT_EQ(Detect(""), 4);
+  EXPECT_EQ(DetectFileEncoding((dir_ / "missing.html").string()), Encoding::Ansi);
+  EXPECT_EQ(Detect(""), Encoding::Ansi);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The load pipeline without the window: a page is read, its question list cut
-// out and rendered. The expected texts of the fixture pages come from the
-// table in their folder's README, so a page and its outcome live side by side.
+// out and rendered, each fixture page giving the text that its folder's
+// README lists for it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,8 +13,8 @@
 
 #include "extract/load_question_file.h"
 #include "extract/render_question_list.h"
-#include "pipeline/recording_box.h"
-#include "pipeline/test_files.h"
+#include "support/recording_box.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -24,52 +24,11 @@ using test_files::kPages;
 using test_files::kSamples;
 using test_files::ReadFile;
 
-// Paths are UTF-8 on this file system; the pipeline takes GBK paths.
-Text GbkPath(const fs::path& path) { return Gbk(path.string()); }
-
-struct PageOutcome {
-  std::string page;
-  Text boxText;  // GBK
-  bool notice;
-};
-
-// Reads the C string literal that starts at s[0] == '"'.
-std::string CString(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 1; i < s.size() && s[i] != '"'; ++i) {
-    if (s[i] != '\\' || i + 1 >= s.size()) {
-      out += s[i];
-      continue;
-    }
-    char e = s[++i];
-    out += e == 'r' ? '\r' : e == 'n' ? '\n' : e;
-  }
-  return out;
-}
-
-// One outcome per table row: "basic", "cancel" or a quoted box text, then prose.
-std::vector<PageOutcome> OutcomesFromReadme() {
-  const std::string basic = ReadFile(kPages / "basic-expected-gbk.txt");
-  std::vector<PageOutcome> outcomes;
-  std::istringstream readme(ReadFile(kPages / "README.md"));
-  for (std::string line; std::getline(readme, line);) {
-    if (line.rfind("| ", 0) != 0 || line.find(".html |") == std::string::npos) continue;
-    std::size_t bar = line.find(" | ");
-    std::string page = line.substr(2, bar - 2);
-    std::string outcome = line.substr(bar + 3);
-    Text text;
-    if (outcome.rfind("basic", 0) == 0)
-      text = basic;
-    else if (outcome.rfind("cancel", 0) == 0)
-      text = kNoQuestions;
-    else if (outcome[0] == '"')
-      text = Gbk(CString(outcome));
-    else
-      ADD_FAILURE() << "unreadable row: " << line;
-    outcomes.push_back({page, text, outcome.find("notice") != std::string::npos});
-  }
-  return outcomes;
-}
+using test_files::FixtureOutcomes;
+using test_files::Gbk;
+using test_files::GbkPath;
+using test_files::kNoQuestions;
+using test_files::PageOutcome;
 
 struct Loaded {
   PageReading reading;
@@ -88,7 +47,7 @@ Loaded Load(const Text& gbkPath) {
 
 TEST(FixturePages, TableCoversEveryPage) {
   std::set<std::string> listed;
-  for (const PageOutcome& o : OutcomesFromReadme()) listed.insert(o.page);
+  for (const PageOutcome& o : FixtureOutcomes()) listed.insert(o.page);
   std::set<std::string> present;
   for (const auto& entry : fs::directory_iterator(kPages))
     if (entry.path().extension() == ".html") present.insert(entry.path().filename().string());
@@ -97,7 +56,7 @@ TEST(FixturePages, TableCoversEveryPage) {
 }
 
 TEST(FixturePages, EachPageGivesItsBoxText) {
-  for (const PageOutcome& o : OutcomesFromReadme()) {
+  for (const PageOutcome& o : FixtureOutcomes()) {
     SCOPED_TRACE(o.page);
     Loaded loaded = Load(GbkPath(kPages / o.page));
     EXPECT_TRUE(loaded.reading.opened);
@@ -107,9 +66,10 @@ TEST(FixturePages, EachPageGivesItsBoxText) {
 }
 
 TEST(FixturePages, EncodingCodes) {
-  const std::map<std::string, int> codes = {
-      {"basic-utf8.html", 1}, {"basic-gbk.html", 4}, {"utf8-bom.html", 1},
-      {"utf16le-bom.html", 2}, {"utf16be-bom.html", 3},
+  const std::map<std::string, Encoding> codes = {
+      {"basic-utf8.html", Encoding::Utf8},       {"basic-gbk.html", Encoding::Ansi},
+      {"utf8-bom.html", Encoding::Utf8},         {"utf16le-bom.html", Encoding::Utf16Le},
+      {"utf16be-bom.html", Encoding::Utf16Be},
   };
   for (const auto& [page, code] : codes)
     EXPECT_EQ(ReadQuestionPage(GbkPath(kPages / page), [] {}).encoding, code) << page;
@@ -188,7 +148,7 @@ TEST(SamplePages, EightBitFormsGiveTheExpectedText) {
 TEST(SamplePages, Utf16FormGivesTheNoticeAndNoQuestions) {
   Loaded loaded = Load(GbkPath(kSamples / "示例试卷-utf16.html"));
   EXPECT_TRUE(loaded.reading.opened);
-  EXPECT_EQ(loaded.reading.encoding, 2);
+  EXPECT_EQ(loaded.reading.encoding, Encoding::Utf16Le);
   EXPECT_EQ(loaded.notices, 1);
   EXPECT_EQ(loaded.box.content, kNoQuestions);
 }

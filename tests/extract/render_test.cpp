@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "extract/render_question_list.h"
-#include "json/engine_switches.h"
-#include "pipeline/recording_box.h"
+#include "support/engine_switches.h"
+#include "support/recording_box.h"
+#include "support/test_files.h"
 
 namespace {
+
+using test_files::Gbk;
+using test_files::kNoQuestions;
 
 const std::string kExample =
     R"([{"question":"T1","lpQuestionAnswerList":[{"optionNum":"A","contentType":"正确"},{"optionNum":"B","contentType":"错误"}],"num":1},)"

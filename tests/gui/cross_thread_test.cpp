@@ -10,8 +10,8 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
-#include "platform/window_thread.h"
-#include "platform/window_thread_testing.h"
+#include "platform/gui/window_thread.h"
+#include "platform/gui/window_thread_testing.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
-#include "platform/gui_drop.h"
-#include "platform/gui_handle.h"
+#include "platform/gui/qt/gui_drop.h"
+#include "platform/gui/qt/gui_handle.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
-#include "platform/gui_handle.h"
-#include "platform/gui_metrics.h"
+#include "platform/gui/qt/gui_handle.h"
+#include "platform/gui/gui_testing.h"
+#include "platform/gui/screen.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST_F(FormBuildTest, WindowIsCentredWithQuotientsTruncatedTowardZero) {
       {696, 577, 0, 0},
   };
   for (const CentringCase& c : cases) {
-    gui::ScopedScreenSize screen(c.screenWidth, c.screenHeight);
+    ScopedOverride<std::optional<gui::testing::ScreenSize>> screen(gui::testing::PrimaryScreenSize(),
+                                                                   gui::testing::ScreenSize{c.screenWidth, c.screenHeight});
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.screenWidth);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.screenHeight);
     gui::WindowForm form = TestForm();

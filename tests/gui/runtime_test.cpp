@@ -9,8 +9,8 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
-#include "platform/gui_runtime.h"
-#include "platform/window_thread.h"
+#include "platform/gui/gui_runtime.h"
+#include "platform/gui/window_thread.h"
 
 namespace {
 

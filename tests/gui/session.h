@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "platform/gui_runtime.h"
+#include "platform/gui/gui_runtime.h"
 
 namespace test_session {
 

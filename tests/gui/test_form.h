@@ -1,9 +1,9 @@
 #pragma once
 // A small window of the main window's kind for the runtime's tests: a drop
 // target, a timer, a button and a read-only output box.
-#include "platform/gui_builder.h"
-#include "platform/gui_components.h"
-#include "platform/gui_form.h"
+#include "platform/gui/gui_builder.h"
+#include "platform/gui/gui_components.h"
+#include "platform/gui/gui_form.h"
 
 struct TestWindow {
   gui::Window window;

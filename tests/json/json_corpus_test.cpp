@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine_switches.h"
+#include "support/engine_switches.h"
 #include "json/json_object.h"
 
 namespace {

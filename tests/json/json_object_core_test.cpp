@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "engine_switches.h"
-#include "platform/com.h"
+#include "support/engine_switches.h"
+#include "platform/core/com.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_switches.h"
+#include "support/engine_switches.h"
 
 namespace {
 

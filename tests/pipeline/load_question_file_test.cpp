@@ -10,28 +10,32 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
+#include "app/load_control.h"
 #include "dialogs/common_dialog.h"
 #include "support/current_directory.h"
 #include "extract/load_question_file.h"
 #include "gui/session.h"
-#include "pipeline/recording_box.h"
-#include "platform/commdlg.h"
-#include "platform/message_box.h"
+#include "support/recording_box.h"
+#include "support/test_files.h"
+#include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/commdlg_testing.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/message_box_testing.h"
 
 namespace {
 
-const std::string kPages = EXAMTEXT_TEST_DATA "/pages/";
+using test_files::Gbk;
+using test_files::kNoQuestions;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::GbkPath;
+using test_files::kPages;
+using test_files::kSamples;
+using test_files::ReadFile;
 
 // What the open dialog was asked, copied while the record was alive.
 struct DialogSeen {
-  commdlg::DialogKind kind;
+  commdlg::testing::DialogKind kind;
   HWND owner;
   Text title;
   Text initialDir;
@@ -54,19 +58,19 @@ class LoadTest : public ::testing::Test {
  protected:
   // answer: the chosen page, or nothing for cancel.
   void Load(std::optional<Text> answer) {
-    commdlg::ScopedFileAnswerer dialogAnswer([&](const OPENFILENAMEA& r, commdlg::DialogKind kind) {
+    commdlg::testing::ScopedFileAnswerer dialogAnswer([&](const OPENFILENAMEA& r, commdlg::testing::DialogKind kind) {
       dialogs_.push_back({kind, r.hwndOwner, r.lpstrTitle ? r.lpstrTitle : "", r.lpstrInitialDir ? r.lpstrInitialDir : "",
                           r.Flags, FilterBytes(r.lpstrFilter), std::this_thread::get_id(), box_.content});
       return answer ? std::optional<std::vector<Text>>({*answer}) : std::nullopt;
     });
-    message_box::ScopedAnswerer noticeAnswer([&](const message_box::Request& r) {
+    message_box::testing::ScopedAnswerer noticeAnswer([&](const message_box::testing::Request& r) {
       notices_.push_back(r);
       return IDOK;
     });
     std::atomic<bool> done = false;
     std::thread worker([&] {
       workerId_ = std::this_thread::get_id();
-      LoadQuestionFile(dialog_, json_, box_);
+      LoadQuestionFile(WorkerLoadHost(), json_, box_);
       done = true;
     });
     for (int waited = 0; !done && waited < 60000; waited += 5) gui::WaitWithMessagePump(5);
@@ -79,11 +83,14 @@ class LoadTest : public ::testing::Test {
   }
 
   support::KeepCurrentDirectory keepDirectory_;
-  CommonDialog dialog_;
+  // The worker's host asks the one dialog object.
+  void SetUp() override { g_dialog = std::make_unique<CommonDialog>(); }
+  void TearDown() override { g_dialog.reset(); }
+
   JsonObject json_;
   RecordingBox box_{"old content\r\n"};
   std::vector<DialogSeen> dialogs_;
-  std::vector<message_box::Request> notices_;
+  std::vector<message_box::testing::Request> notices_;
   std::thread::id workerId_;
 };
 
@@ -91,7 +98,7 @@ TEST_F(LoadTest, DialogIsAskedForTheDataFileInTheProgramFolder) {
   Load(std::nullopt);
   ASSERT_EQ(dialogs_.size(), 1u);
   const DialogSeen& seen = dialogs_[0];
-  EXPECT_EQ(seen.kind, commdlg::DialogKind::Open);
+  EXPECT_EQ(seen.kind, commdlg::testing::DialogKind::Open);
   EXPECT_EQ(seen.title, Gbk("打开数据文件"));
   EXPECT_EQ(seen.initialDir, gui::ProgramFolder());
   EXPECT_FALSE(seen.initialDir.empty());
@@ -111,9 +118,9 @@ TEST_F(LoadTest, CancelEmptiesTheBoxThenWritesTheEmptyEntry) {
 }
 
 TEST_F(LoadTest, ChosenPageFillsTheBox) {
-  Load(Text(kPages + "basic-utf8.html"));
+  Load(GbkPath(kPages / "basic-utf8.html"));
   EXPECT_EQ(box_.setContentCalls, 1);
-  EXPECT_EQ(box_.content, ReadFile(kPages + "basic-expected-gbk.txt"));
+  EXPECT_EQ(box_.content, ReadFile(kPages / "basic-expected-gbk.txt"));
   EXPECT_EQ(json_.GetCount(), 2) << "the global object keeps the list";
   EXPECT_TRUE(notices_.empty());
 
@@ -126,7 +133,7 @@ TEST_F(LoadTest, ChosenPageFillsTheBox) {
 }
 
 TEST_F(LoadTest, MissingFileEndsAsACancel) {
-  Load(Text(kPages + "no-such-page.html"));
+  Load(GbkPath(kPages / "no-such-page.html"));
   EXPECT_EQ(box_.content, kNoQuestions);
   EXPECT_TRUE(notices_.empty());
 }
@@ -135,9 +142,9 @@ TEST_F(LoadTest, Utf16PagesShowTheNoticeOnceFromTheWorker) {
   for (const char* page : {"utf16le-bom.html", "utf16be-bom.html"}) {
     SCOPED_TRACE(page);
     notices_.clear();
-    Load(Text(kPages + page));
+    Load(GbkPath(kPages / page));
     ASSERT_EQ(notices_.size(), 1u);
-    const message_box::Request& notice = notices_[0];
+    const message_box::testing::Request& notice = notices_[0];
     EXPECT_EQ(notice.text, Gbk("暂不支持的编码，请打开文件，另存为uft8或者Ansi编码。"));
     EXPECT_EQ(notice.caption, Gbk("提示"));
     EXPECT_EQ(notice.type, 0x40u | 0x2000u);
@@ -148,9 +155,8 @@ TEST_F(LoadTest, Utf16PagesShowTheNoticeOnceFromTheWorker) {
 }
 
 TEST_F(LoadTest, GbkPathFromTheDialogReachesTheFile) {
-  Text samples = Gbk(EXAMTEXT_TEST_DATA "/../../samples/");
-  Load(samples + Gbk("示例试卷-gbk.html"));
-  EXPECT_EQ(box_.content, Gbk(ReadFile(EXAMTEXT_TEST_DATA "/../../samples/expected-output.txt")));
+  Load(GbkPath(kSamples / "示例试卷-gbk.html"));
+  EXPECT_EQ(box_.content, Gbk(ReadFile(kSamples / "expected-output.txt")));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+# cmake -DROOT=<source tree> -P CheckLayers.cmake
+# Qt, ICU and Duktape belong to the backends (folders named qt, icu,
+# duktape); everything else is written against the platform's interfaces.
+# Fails when a file outside a backend includes one of their headers, or a
+# backend's own header.
+set(areas app extract json dialogs platform)
+set(files)
+foreach(area ${areas})
+  file(GLOB_RECURSE found ${ROOT}/${area}/*.h ${ROOT}/${area}/*.cpp)
+  list(APPEND files ${found})
+endforeach()
+set(third_party "[<\"](Q[A-Za-z0-9]+|Qt[A-Za-z]+/[^>\"]*|duktape\\.h|duk_config\\.h|unicode/[^>\"]*)[>\"]")
+set(backend_header "\"[^\"]*/(qt|icu|duktape)/[^\"]*\"")
+set(problems)
+foreach(f ${files})
+  file(RELATIVE_PATH shown ${ROOT} ${f})
+  if(shown MATCHES "(^|/)(qt|icu|duktape)/")
+    continue()
+  endif()
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(line MATCHES "${third_party}" OR line MATCHES "${backend_header}")
+      list(APPEND problems "  ${shown}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n" listed)
+  message(FATAL_ERROR "Only a backend may include Qt, ICU or Duktape headers or another backend's headers:\n${listed}")
+endif()
