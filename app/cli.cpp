@@ -29,13 +29,13 @@ std::string ToUtf8(const Text& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
 // The text box, written to standard output as the load goes.
 class StreamBox : public OutputBox {
  public:
-  StreamBox(std::ostream& out, bool gbk) : out_(out), gbk_(gbk) {}
+  StreamBox(std::ostream& out, bool gbk) : m_Out(out), m_Gbk(gbk) {}
   void SetContent(const Text& text) override { Append(text); }
-  void Append(const Text& text) override { out_ << (gbk_ ? text : ToUtf8(text)); }
+  void Append(const Text& text) override { m_Out << (m_Gbk ? text : ToUtf8(text)); }
 
  private:
-  std::ostream& out_;
-  bool gbk_;
+  std::ostream& m_Out;
+  bool m_Gbk;
 };
 
 // A page as named on the command line (UTF-8) and as the pipeline names it.

@@ -22,6 +22,7 @@
 #include "extract/render_question_list.h"
 #include "json/json_object.h"
 #include "platform/core/codepage.h"
+#include "support/test_files.h"
 
 extern char** environ;
 
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
       std::ofstream(page, std::ios::binary) << MakePage(size);
     }
     std::printf("page of %d questions: %ju bytes\n", size, static_cast<std::uintmax_t>(fs::file_size(page)));
-    Figures inProcess = MeasureInProcess(Utf16ToGbk(Utf8ToUtf16(page.string())));
+    Figures inProcess = MeasureInProcess(test_files::GbkPath(page));
     Print("pipeline", size, inProcess);
     Figures program = MeasureCli(cli, page, dir / ("out-" + std::to_string(size) + ".txt"));
     Print("cli", size, program);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/sample_pages.h"
+#include "support/test_files.h"
 #include "extract/encoding.h"
 #include "extract/text_helpers.h"
 #include "platform/core/codepage.h"
@@ -53,8 +54,8 @@ void Measure(const char* name, std::size_t bytes, const std::function<std::size_
 int main() {
   const std::string html = PageUtf8(sample::HtmlUtf8());
   const std::string chinese = PageUtf8(sample::ChineseUtf8());
-  const std::string htmlGbk = sample::Gbk(html);
-  const std::string chineseGbk = sample::Gbk(chinese);
+  const std::string htmlGbk = test_files::Gbk(html);
+  const std::string chineseGbk = test_files::Gbk(chinese);
   const std::string htmlLe = sample::Utf16Le(html);
   std::printf("page: %zu bytes UTF-8 (markup), %zu bytes UTF-8 (Chinese)\n", html.size(), chinese.size());
 

@@ -15,14 +15,14 @@ constexpr char16_t kReplacement = 0xFFFD;
 template <class Unit, bool kWrite>
 class Sink {
  public:
-  Sink(Unit* dst, std::size_t capacity) : dst_(dst), capacity_(capacity) {}
+  Sink(Unit* dst, std::size_t capacity) : m_Dst(dst), m_Capacity(capacity) {}
 
   bool Put(unsigned unit) {
     if constexpr (kWrite) {
-      if (count_ == capacity_) return false;
-      dst_[count_] = static_cast<Unit>(unit);
+      if (m_Count == m_Capacity) return false;
+      m_Dst[m_Count] = static_cast<Unit>(unit);
     }
-    ++count_;
+    ++m_Count;
     return true;
   }
 
@@ -30,19 +30,19 @@ class Sink {
   template <class Src>
   bool PutAscii(const Src* src, std::size_t k) {
     if constexpr (kWrite) {
-      if (capacity_ - count_ < k) return false;
-      for (std::size_t i = 0; i < k; ++i) dst_[count_ + i] = static_cast<Unit>(src[i]);
+      if (m_Capacity - m_Count < k) return false;
+      for (std::size_t i = 0; i < k; ++i) m_Dst[m_Count + i] = static_cast<Unit>(src[i]);
     }
-    count_ += k;
+    m_Count += k;
     return true;
   }
 
-  std::size_t Count() const { return count_; }
+  std::size_t Count() const { return m_Count; }
 
  private:
-  Unit* dst_;
-  std::size_t capacity_;
-  std::size_t count_ = 0;
+  Unit* m_Dst;
+  std::size_t m_Capacity;
+  std::size_t m_Count = 0;
 };
 
 // Length of the run of ASCII bytes starting at s, checked 8 bytes at a time.

@@ -20,8 +20,8 @@ std::string FileSystemName(const Text& gbkPath) {
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    m_Fd = other.m_Fd;
+    other.m_Fd = -1;
   }
   return *this;
 }
@@ -40,27 +40,27 @@ bool ReadOnlyFile::Open(const Text& gbkPath) {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
+  m_Fd = fd;
   return true;
 }
 
 void ReadOnlyFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (m_Fd >= 0) ::close(m_Fd);
+  m_Fd = -1;
 }
 
 ByteArray ReadOnlyFile::ReadAll() const {
-  if (fd_ < 0) return {};
+  if (m_Fd < 0) return {};
   ByteArray bytes;
   struct stat info {};
-  if (::fstat(fd_, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(m_Fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   off_t offset = 0;
   for (;;) {
     // pread: from the start whatever was read before, and the handle's own
     // position is left alone.
-    ssize_t got = ::pread(fd_, chunk, sizeof chunk, offset);
-    if (got < 0 && errno == ESPIPE) got = ::read(fd_, chunk, sizeof chunk);  // a pipe has no start to go back to
+    ssize_t got = ::pread(m_Fd, chunk, sizeof chunk, offset);
+    if (got < 0 && errno == ESPIPE) got = ::read(m_Fd, chunk, sizeof chunk);  // a pipe has no start to go back to
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {};
     if (got == 0) break;

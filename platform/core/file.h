@@ -13,7 +13,7 @@ class ReadOnlyFile {
   ReadOnlyFile() = default;
   explicit ReadOnlyFile(const Text& gbkPath) { Open(gbkPath); }
   ~ReadOnlyFile() { Close(); }
-  ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  ReadOnlyFile(ReadOnlyFile&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
   ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
@@ -21,12 +21,12 @@ class ReadOnlyFile {
   // Closes any file held, then opens the named one; false when that fails
   // (missing, a directory, no permission).
   bool Open(const Text& gbkPath);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return m_Fd >= 0; }
   void Close();
 
   // Every byte from the start of the file; empty when not open or on a read error.
   ByteArray ReadAll() const;
 
  private:
-  int fd_ = -1;
+  int m_Fd = -1;
 };

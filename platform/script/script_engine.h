@@ -34,7 +34,7 @@ class Engine {
   // A fresh instance; empty when creation fails.
   static Engine Create();
 
-  explicit operator bool() const { return instance_ != nullptr; }
+  explicit operator bool() const { return m_Instance != nullptr; }
 
   // Only "JavaScript" is known; code runs only after it has been selected.
   bool SelectLanguage(const Text& language);
@@ -56,12 +56,12 @@ class Engine {
   Engine Share() const { return *this; }
 
   // Drops this reference, leaving it empty.
-  void Release() { instance_.reset(); }
+  void Release() { m_Instance.reset(); }
 
  private:
   friend void testing::RaiseFatalError(Engine& engine);
-  explicit Engine(std::shared_ptr<Instance> instance) : instance_(std::move(instance)) {}
-  std::shared_ptr<Instance> instance_;
+  explicit Engine(std::shared_ptr<Instance> instance) : m_Instance(std::move(instance)) {}
+  std::shared_ptr<Instance> m_Instance;
 };
 
 }  // namespace script_engine

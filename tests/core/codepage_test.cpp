@@ -8,6 +8,7 @@
 
 #include "platform/core/codepage.h"
 #include "support/sample_pages.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST(EdgeConversions, RoundTripsAndEmptyTexts) {
 
 TEST(EdgeConversions, SeveralThreadsConvertAtOnce) {
   const std::string utf8 = sample::Repeat(sample::ChineseUtf8() + sample::HtmlUtf8(), 20000);
-  const std::string gbk = sample::Gbk(utf8);
+  const std::string gbk = test_files::Gbk(utf8);
   std::vector<int> failures(4, 0);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {

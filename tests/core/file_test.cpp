@@ -7,6 +7,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class FileTest : public ::testing::Test {
   Text Write(const std::string& utf8Name, const std::string& bytes) {
     const fs::path path = dir_ / utf8Name;
     std::ofstream(path, std::ios::binary) << bytes;
-    return Utf16ToGbk(Utf8ToUtf16(path.string()));
+    return test_files::GbkPath(path);
   }
 
   fs::path dir_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/kernel_calls.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MulDivResult,
                                          MulDivCase{3, 1, 2, 2}, MulDivCase{-3, 1, 2, -2}, MulDivCase{3, -1, 2, -2},
                                          MulDivCase{5, 1, 4, 1}, MulDivCase{-5, -1, 4, 1},
                                          MulDivCase{INT_MAX, 2, 2, INT_MAX},  // no overflow on the way
-                                         MulDivCase{INT_MAX, 2, 1, -1}, MulDivCase{7, 7, 0, -1}));
+                                         MulDivCase{INT_MAX, 2, 1, -1}, MulDivCase{7, 7, 0, -1}),
+                         [](const auto& info) { return test_files::CaseName(std::to_string(info.param.number) + " " + std::to_string(info.param.numerator) + " " + std::to_string(info.param.denominator), info.index); });
 
 TEST(GlobalBlocks, AreZeroedFixedBlocks) {
   HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, 60);

@@ -2,6 +2,7 @@
 
 #include "platform/core/unicode_test.h"
 #include "support/sample_pages.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(IsTextUnicode, Utf16LittleEndianWithoutMarkIsUnicode) {
 TEST(IsTextUnicode, EightBitAndBigEndianPagesAreNot) {
   for (const auto& page : Pages()) {
     EXPECT_FALSE(AllTests(page.utf8)) << page.name << " utf-8";
-    EXPECT_FALSE(AllTests(sample::Gbk(page.utf8))) << page.name << " gbk";
+    EXPECT_FALSE(AllTests(test_files::Gbk(page.utf8))) << page.name << " gbk";
     int mask = 0;
     EXPECT_FALSE(AllTests(sample::Utf16Be(page.utf8), &mask)) << page.name << " utf-16be";
     EXPECT_TRUE(mask & IS_TEXT_UNICODE_REVERSE_STATISTICS) << page.name;
@@ -49,7 +50,7 @@ TEST(IsTextUnicode, EightBitAndBigEndianPagesAreNot) {
 
 TEST(IsTextUnicode, NoPrefixOfAnEightBitPageIsUnicode) {
   for (const auto& page : Pages()) {
-    for (const std::string& bytes : {page.utf8, sample::Gbk(page.utf8)}) {
+    for (const std::string& bytes : {page.utf8, test_files::Gbk(page.utf8)}) {
       for (std::size_t n = 0; n <= std::min<std::size_t>(bytes.size(), 400); ++n) {
         ASSERT_FALSE(AllTests(bytes.substr(0, n))) << page.name << " prefix " << n;
       }

@@ -10,6 +10,7 @@
 
 #include "dialogs/common_dialog.h"
 #include "seam_helpers.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{Text("A|P"), "A\0P\0\0"s},
                     FilterCase{Text("Text|*.txt;*.log|All|*.*"), "Text\0*.txt;*.log\0All\0*.*\0\0"s},
                     // The second byte of a two-byte character is no "|".
-                    FilterCase{Text("\x81\x7C|*.t"), "\x81\x7C\0*.t\0\0"s}));
+                    FilterCase{Text("\x81\x7C|*.t"), "\x81\x7C\0*.t\0\0"s}),
+                         [](const auto& info) { return test_files::CaseName(info.param.filter ? "filter " + *info.param.filter : std::string("no filter"), info.index); });
 
 TEST(DefaultFileName, IsCopiedIntoTheNameBoxWhenItFits) {
   FileAnswer answer;

@@ -11,6 +11,7 @@
 #include "platform/dialogs/commdlg_testing.h"
 #include "platform/gui/gui_testing.h"
 #include "platform/gui/screen.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_P(Height, IsTheSizeInPixelsOfTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Height,
                          testing::Values(HeightCase{96, 12, -16}, HeightCase{120, 12, -20},
                                          HeightCase{96, std::nullopt, 0}, HeightCase{96, 9, -12},
-                                         HeightCase{120, 9, -15}, HeightCase{144, 10, -20}));
+                                         HeightCase{120, 9, -15}, HeightCase{144, 10, -20}),
+                         [](const auto& info) { return test_files::CaseName(std::to_string(info.param.dotsPerInch) + " dpi " + (info.param.size ? std::to_string(*info.param.size) + " points" : std::string("no size")), info.index); });
 
 TEST(PickFontRecord, ALongFaceNameIsCutAtACharactersEnd) {
   FontAnswer answer;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/sample_pages.h"
+#include "support/test_files.h"
 #include "extract/encoding.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(Utf8ToGbk, ConvertsAsWindowsWithFlagsZero) {
       {"\xEE\x80\x80", "\xAA\xA1"},                 // private use
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << testing::PrintToString(c.utf8);
-  EXPECT_EQ(Utf8ToGbk(sample::HtmlUtf8()), sample::Gbk(sample::HtmlUtf8()));
+  EXPECT_EQ(Utf8ToGbk(sample::HtmlUtf8()), test_files::Gbk(sample::HtmlUtf8()));
 }
 
 class DetectFileEncodingTest : public ::testing::Test {
@@ -119,7 +120,7 @@ TEST_F(DetectFileEncodingTest, OnePageInEveryForm) {
     SCOPED_TRACE(page.name);
     EXPECT_EQ(Detect(page.utf8), Encoding::Utf8);
     EXPECT_EQ(Detect("\xEF\xBB\xBF" + page.utf8), Encoding::Utf8);
-    EXPECT_EQ(Detect(sample::Gbk(page.utf8)), Encoding::Ansi);
+    EXPECT_EQ(Detect(test_files::Gbk(page.utf8)), Encoding::Ansi);
     EXPECT_EQ(Detect(sample::Utf16Le(page.utf8)), Encoding::Utf16Le);
     EXPECT_EQ(Detect("\xFF\xFE" + sample::Utf16Le(page.utf8)), Encoding::Utf16Le);
     EXPECT_EQ(Detect("\xFE\xFF" + sample::Utf16Be(page.utf8)), Encoding::Utf16Be);

@@ -103,7 +103,7 @@ TEST(RenderQuestionList, EmptyEntryIsExactlyTheseGbkBytes) {
   JsonObject json;
   RecordingBox box;
   RenderQuestionList("", json, box);
-  EXPECT_EQ(box.content, std::string("\xA1\xA2\r\n\r\n\r\n"));
+  EXPECT_EQ(box.content, kNoQuestions);
 }
 
 TEST(RenderQuestionList, AppendsEachPieceOnItsOwn) {

@@ -9,19 +9,17 @@
 
 #include "support/engine_switches.h"
 #include "json/json_object.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-Text ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_files::ReadFile;
 
 TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
   TimeLimit limit(std::chrono::milliseconds(2000));
-  const fs::path folder = fs::path(EXAMTEXT_TEST_DATA) / "JSONTestSuite" / "test_parsing";
+  const fs::path folder = test_files::kJsonSuite / "test_parsing";
   ASSERT_TRUE(fs::is_directory(folder));
   int files = 0;
   int acceptedContainers = 0;

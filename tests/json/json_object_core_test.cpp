@@ -10,6 +10,7 @@
 
 #include "support/engine_switches.h"
 #include "platform/core/com.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"", false, ""},
                     // The text is an expression, and eval runs a string value as code.
                     ParseCase{"\"\"", false, ""}, ParseCase{"\"1+2\"", true, "3"},
-                    ParseCase{"\"word\"", false, "null"}, ParseCase{"{'single':'quotes'}", true, "{\"single\":\"quotes\"}"}));
+                    ParseCase{"\"word\"", false, "null"}, ParseCase{"{'single':'quotes'}", true, "{\"single\":\"quotes\"}"}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.text), info.index); });
 
 TEST(JsonObjectParse, EmptyTextLeavesRootUndefined) {
   JsonObject json;
@@ -188,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectResolvePath,
                                          ResolveCase{"a.b[0]", "da.a.b[0]", true},
                                          ResolveCase{"[0]", "da[0]", false}, ResolveCase{"list[0]", "da.list[0]", true},
                                          ResolveCase{"data", "da.data", false}, ResolveCase{"d", "da.d", false},
-                                         ResolveCase{"q.r", "da.q.r", false}));
+                                         ResolveCase{"q.r", "da.q.r", false}),
+                         [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
 
 TEST(JsonObjectResolvePath, ArrayRootAndOtherOperationsLeaveTheCallersPath) {
   JsonObject json;

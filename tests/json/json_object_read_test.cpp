@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json/json_object.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectGetType,
                          testing::Values(TypeCase{"s", 6}, TypeCase{"a", 5}, TypeCase{"o", 4}, TypeCase{"", 4},
                                          TypeCase{"n", 2}, TypeCase{"b", 1}, TypeCase{"z", 0},
                                          TypeCase{"missing", 0}, TypeCase{"missing.child", -1},
-                                         TypeCase{"items[2]", 4}, TypeCase{"\xD6\xD0", 6}));
+                                         TypeCase{"items[2]", 4}, TypeCase{"\xD6\xD0", 6}),
+                         [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
 
 TEST_F(JsonObjectRead, ExistsForValuesOnly) {
   EXPECT_TRUE(json.Exists());
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectGetText,
                                          TextCase{"o", "[object Object]", "{\"k\":1}"},
                                          TextCase{"z", "", "null"}, TextCase{"missing", "", ""},
                                          TextCase{"missing.child", "", ""},
-                                         TextCase{"\xD6\xD0", "\xCE\xC4", "\"\xCE\xC4\""}));
+                                         TextCase{"\xD6\xD0", "\xCE\xC4", "\"\xCE\xC4\""}),
+                         [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
 
 TEST_F(JsonObjectRead, GetItemTextReadsOnlyStringsInPlainForm) {
   EXPECT_EQ(json.GetItemText(0, "items"), "x");
@@ -102,7 +105,8 @@ TEST_P(JsonObjectGetCount, LengthOfArraysOnly) { EXPECT_EQ(json.GetCount(GetPara
 INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectGetCount,
                          testing::Values(CountCase{"a", 2}, CountCase{"items", 4}, CountCase{"", 0},
                                          CountCase{"o", 0}, CountCase{"s", 0}, CountCase{"n", 0},
-                                         CountCase{"missing", 0}, CountCase{"missing.child", 0}));
+                                         CountCase{"missing", 0}, CountCase{"missing.child", 0}),
+                         [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
 
 TEST_F(JsonObjectRead, GetMemberNamesListsDataMembersInOrder) {
   TextArray names{"stale"};
@@ -139,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectGetNumber,
                          testing::Values(NumberCase{"n", 5}, NumberCase{"b", -1}, NumberCase{"f", 0},
                                          NumberCase{"numeric", 12.5}, NumberCase{"s", 0}, NumberCase{"z", 0},
                                          NumberCase{"missing", 0}, NumberCase{"items[1]", 5},
-                                         NumberCase{"o", 0}));
+                                         NumberCase{"o", 0}),
+                         [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
 
 TEST_F(JsonObjectRead, ExtractCopiesThroughJsonText) {
   auto part = json.Extract("o");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "json/json_object.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A member without value is assigned; an empty value gives an empty object.
         MergeCase{"{}", "m", "{\"k\":[1]}", "{\"m\":{\"k\":[1]}}"},
         MergeCase{"{}", "m", "", "{\"m\":{}}"},
-        MergeCase{"{\"z\":null}", "z", "[1]", "{\"z\":[1]}"}));
+        MergeCase{"{\"z\":null}", "z", "[1]", "{\"z\":[1]}"}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.document) + " " + info.param.value, info.index); });
 
 TEST_F(JsonObjectWrite, SetTextJsonOmittedValueCountsAsEmpty) {
   EXPECT_TRUE(json.SetText("m", std::nullopt, true));
@@ -165,7 +167,8 @@ TEST_P(JsonObjectRemoveItem, SplicesOneElement) {
 INSTANTIATE_TEST_SUITE_P(Indexes, JsonObjectRemoveItem,
                          testing::Values(RemoveCase{0, "[2,3]"}, RemoveCase{1, "[1,3]"}, RemoveCase{3, "[1,2,3]"},
                                          RemoveCase{9, "[1,2,3]"}, RemoveCase{-1, "[1,2]"},
-                                         RemoveCase{-3, "[2,3]"}));
+                                         RemoveCase{-3, "[2,3]"}),
+                         [](const auto& info) { return test_files::CaseName("index " + std::to_string(info.param.index), info.index); });
 
 TEST_F(JsonObjectWrite, RemoveItemFailsOnNonArrays) {
   Load("{\"o\":{},\"s\":\"x\"}");
@@ -206,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, JsonObjectSetNumber,
                                          NumberCase{1e21, "1e+21", true}, NumberCase{0.00001, "0.00001", true},
                                          NumberCase{std::numeric_limits<double>::infinity(), "", false},
                                          NumberCase{-std::numeric_limits<double>::infinity(), "", false},
-                                         NumberCase{std::nan(""), "", false}));
+                                         NumberCase{std::nan(""), "", false}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.json), info.index); });
 
 TEST_F(JsonObjectWrite, SetNumberKeepsTheOldValueOnFailure) {
   ASSERT_TRUE(json.SetNumber("n", 4));

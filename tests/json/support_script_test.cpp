@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_switches.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ TEST_P(JsonSupplement, InstallsTheMethodsOnEveryObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JsonRemoved, JsonSupplement,
-                         testing::Values("delete JSON;", "JSON = undefined;", "JSON = 5;"));
+                         testing::Values("delete JSON;", "JSON = undefined;", "JSON = 5;"),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param), info.index); });
 
 TEST(JsonSupplementDates, ToJsonWritesUtcWithoutMilliseconds) {
   Engine engine = JavaScriptEngine();

@@ -32,15 +32,15 @@ namespace {
 using namespace std::chrono_literals;
 using support::Person;
 using support::VisibleTopLevel;
+using test_files::kNoQuestions;
 using test_files::kPages;
 using test_files::kSamples;
 using test_files::ReadFile;
 
-const std::string kCancelled = "\xA1\xA2\r\n\r\n\r\n";
 
 std::string PagePath(const char* name) { return (kPages / name).string(); }
 std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
-Text SampleExpected() { return Utf16ToGbk(Utf8ToUtf16(ReadFile(kSamples / "expected-output.txt"))); }
+Text SampleExpected() { return test_files::Gbk(ReadFile(kSamples / "expected-output.txt")); }
 Text BasicExpected() { return ReadFile(kPages / "basic-expected-gbk.txt"); }
 
 // Dispatches the window thread's events until done() or a deadline that
@@ -125,7 +125,7 @@ TEST_F(LoadWindowTest, CancelLeavesOnlyTheEmptyEntry) {
   window_.编辑框2.SetContent("old text");
   ClickLoad();
   ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
-  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(Box(), kNoQuestions);
 }
 
 TEST_F(LoadWindowTest, Utf16NoticeAnsweredLateThenASecondLoad) {
@@ -143,7 +143,7 @@ TEST_F(LoadWindowTest, Utf16NoticeAnsweredLateThenASecondLoad) {
       .ConfirmsMessage(2500ms);
   ClickLoad();
   ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
-  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(Box(), kNoQuestions);
   EXPECT_EQ(text, QString::fromUtf16(u"暂不支持的编码，请打开文件，另存为uft8或者Ansi编码。"));
   EXPECT_EQ(caption, QString::fromUtf16(u"提示"));
   EXPECT_EQ(icon, QMessageBox::Information);
@@ -164,7 +164,7 @@ TEST_F(LoadWindowTest, ASecondPressWhileTheDialogIsUpLoadsAfterTheFirst) {
   ClickLoad();
   ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
   EXPECT_EQ(person.Acted(), 3);
-  EXPECT_EQ(Box(), kCancelled) << "the second load ran after the first";
+  EXPECT_EQ(Box(), kNoQuestions) << "the second load ran after the first";
 }
 
 TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
@@ -213,7 +213,7 @@ TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
   bool tidied = PumpUntil([&] { return person.Done() && Tidied(); });
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(tidied);
-  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(Box(), kNoQuestions);
 }
 
 // ---- the handlers' cases ----
@@ -236,7 +236,7 @@ TEST_F(LoadWindowTest, APressAfterTheWorkerEndedButBeforeATickStartsAtOnce) {
   EXPECT_TRUE(startedAtOnce);
   EXPECT_TRUE(person.Done());
   EXPECT_TRUE(Tidied());
-  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(Box(), kNoQuestions);
 }
 
 TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) {
@@ -263,7 +263,7 @@ TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) 
   Person second;
   second.CancelsFileDialog(200ms);
   ASSERT_TRUE(PumpUntil([&] { return pressReturned && second.Done() && Tidied(); }));
-  EXPECT_EQ(Box(), kCancelled);
+  EXPECT_EQ(Box(), kNoQuestions);
   EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
 }
 
@@ -372,7 +372,7 @@ TEST(LoadWithoutEngine, TheWindowOpensAndEveryLoadRendersTheEmptyList) {
     person.ChoosesFile(PagePath("basic-utf8.html"));
     QTest::mouseClick(gui::WidgetOf(window.按钮1.Handle()), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return person.Done() && g_workerThread == nullptr; }));
-    EXPECT_EQ(window.编辑框2.Content(), kCancelled);
+    EXPECT_EQ(window.编辑框2.Content(), kNoQuestions);
   }
   StopWorkerForExit();
   ReleaseGlobals();

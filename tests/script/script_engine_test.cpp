@@ -8,6 +8,7 @@
 
 #include "support/engine_switches.h"
 #include "platform/script/duktape/duk_text.h"
+#include "support/test_files.h"
 
 using script_engine::Engine;
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Values, EvalBoolCoercion,
                                          BoolCase{"'0x10'", false}, BoolCase{"({})", true}, BoolCase{"[]", true},
                                          BoolCase{"var x = 1", false},  // completion value undefined
                                          BoolCase{"if (1) { 5 }", true}, BoolCase{"nosuchname", false},
-                                         BoolCase{"(", false}));
+                                         BoolCase{"(", false}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.code), info.index); });
 
 struct NumberCase {
   const char* code;
@@ -114,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Values, EvalNumberCoercion,
                                          NumberCase{"'-3'", -3}, NumberCase{"'+4e1'", 40}, NumberCase{"'.5'", 0.5},
                                          NumberCase{"'x'", 0}, NumberCase{"'1x'", 0}, NumberCase{"''", 0},
                                          NumberCase{"undefined", 0}, NumberCase{"null", 0}, NumberCase{"[3]", 0},
-                                         NumberCase{"throw 1", 0}));
+                                         NumberCase{"throw 1", 0}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.code), info.index); });
 
 struct TextCase {
   const char* code;
@@ -134,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Values, EvalTextCoercion,
                                          TextCase{"true", "true"}, TextCase{"[1, 'a']", "1,a"},
                                          TextCase{"({})", "[object Object]"}, TextCase{"'a\\u0000b'", "a"},
                                          TextCase{"({ toString: function () { throw 1 } })", ""},
-                                         TextCase{"Symbol('s')", ""}, TextCase{"'x' +", ""}));
+                                         TextCase{"Symbol('s')", ""}, TextCase{"'x' +", ""}),
+                         [](const auto& info) { return test_files::CaseName(std::string(info.param.code), info.index); });
 
 TEST(ScriptEngineText, ChineseRoundTripsBothWays) {
   Engine engine = JavaScriptEngine();

@@ -52,8 +52,6 @@ inline std::string Utf16Be(const std::string& utf8) {
   return bytes;
 }
 
-inline std::string Gbk(const std::string& utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
-
 inline std::string AsciiPage() {
   return "<!DOCTYPE html>\r\n<html><head><title>Practice</title></head>\r\n"
          "<body><input type='hidden' value = '[]' id='questoinList'/></body></html>\r\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,23 @@ std::vector<PageOutcome> FixtureOutcomes() {
     outcomes.push_back({page, text, outcome.find("notice") != std::string::npos});
   }
   return outcomes;
+}
+
+std::string CaseName(std::string_view about, std::size_t index) {
+  std::string name;
+  for (char c : about) {
+    if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
+      name += c;
+    } else if (c == '-') {
+      if (!name.empty() && name.back() != '_') name += '_';
+      name += "minus_";
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+    if (name.size() >= 40) break;
+  }
+  if (!name.empty() && name.back() != '_') name += '_';
+  return name + std::to_string(index);
 }
 
 }  // namespace test_files

@@ -3,6 +3,7 @@
 // many tests compare with.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -33,5 +34,10 @@ struct PageOutcome {
   bool notice;       // the UTF-16 notice is shown once
 };
 std::vector<PageOutcome> FixtureOutcomes();
+
+// A test case's name from what the case is about: letters and digits kept,
+// every other run of characters one "_", at most 40 characters, and the
+// case's index at the end so that names stay unique.
+std::string CaseName(std::string_view about, std::size_t index);
 
 }  // namespace test_files

@@ -19,17 +19,17 @@ namespace {
 // outside them, the size box refuses it, and a choice outside is not taken.
 class FontDialog : public QFontDialog {
  public:
-  FontDialog(QWidget* parent, int minSize, int maxSize) : QFontDialog(parent), min_(minSize), max_(maxSize) {
+  FontDialog(QWidget* parent, int minSize, int maxSize) : QFontDialog(parent), m_Min(minSize), m_Max(maxSize) {
     setOption(QFontDialog::DontUseNativeDialog);
     if (Limited()) LimitSizeWidgets();
   }
 
   void accept() override {
     double size = currentFont().pointSizeF();
-    if (Limited() && (size < min_ || size > max_)) {
+    if (Limited() && (size < m_Min || size > m_Max)) {
       // Told without a nested loop, like the dialog itself is shown.
       auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                  tr("Size must be between %1 and %2 points.").arg(min_).arg(max_),
+                                  tr("Size must be between %1 and %2 points.").arg(m_Min).arg(m_Max),
                                   QMessageBox::Ok, this);  // owned by the dialog
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->open();
@@ -39,13 +39,13 @@ class FontDialog : public QFontDialog {
   }
 
  private:
-  bool Limited() const { return min_ > 0 || max_ > 0; }
-  bool InRange(int size) const { return size >= min_ && (max_ <= 0 || size <= max_); }
+  bool Limited() const { return m_Min > 0 || m_Max > 0; }
+  bool InRange(int size) const { return size >= m_Min && (m_Max <= 0 || size <= m_Max); }
 
   void LimitSizeWidgets() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
       if (auto* sizes = qobject_cast<QIntValidator*>(const_cast<QValidator*>(edit->validator()))) {
-        sizes->setRange(min_, max_ > 0 ? max_ : sizes->top());
+        sizes->setRange(m_Min, m_Max > 0 ? m_Max : sizes->top());
       }
     }
     for (QListView* list : findChildren<QListView*>()) {
@@ -72,8 +72,8 @@ class FontDialog : public QFontDialog {
     return isNumber;
   }
 
-  int min_;
-  int max_;
+  int m_Min;
+  int m_Max;
 };
 
 QFont StartFont(const Setup& setup) {

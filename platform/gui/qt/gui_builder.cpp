@@ -64,7 +64,7 @@ void PlaceControl(QWidget* widget, const ComponentForm& form) {
 }
 
 QObject* MakeButton(FormWindow* parent, const ComponentForm& form) {
-  auto* button = std::make_unique<QPushButton>(ToScreen(form.caption), parent).release();
+  auto* button = new QPushButton(ToScreen(form.caption), parent);  // owned by the window, as every part
   PlaceControl(button, form);
   // A push button's caption is centred both ways already.
   button->setAutoDefault(false);
@@ -93,7 +93,7 @@ class EditControl : public QPlainTextEdit {
 };
 
 QObject* MakeEditBox(FormWindow* parent, const ComponentForm& form) {
-  auto* edit = std::make_unique<EditControl>(parent).release();
+  auto* edit = new EditControl(parent);
   PlaceControl(edit, form);
   const DWORD style = form.style;
   const bool multiLine = style & ES_MULTILINE;
@@ -133,7 +133,7 @@ QObject* MakeEditBox(FormWindow* parent, const ComponentForm& form) {
 }
 
 QObject* MakeTimer(FormWindow* parent, const ComponentForm& form) {
-  auto* timer = std::make_unique<QTimer>(parent).release();
+  auto* timer = new QTimer(parent);
   timer->setObjectName(QString::fromUtf8(form.name));
   timer->setInterval(form.interval);
   if (Procedure onTick = form.onTick) {
@@ -146,8 +146,7 @@ QObject* MakeTimer(FormWindow* parent, const ComponentForm& form) {
 }
 
 QObject* MakeDropTarget(FormWindow* parent, const ComponentForm& form) {
-  auto* sink =
-      std::make_unique<DropSink>(parent, form.onTextDropped, form.onFilesDropped).release();
+  auto* sink = new DropSink(parent, form.onTextDropped, form.onFilesDropped);
   sink->setObjectName(QString::fromUtf8(form.name));
   return sink;
 }

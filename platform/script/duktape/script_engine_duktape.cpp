@@ -91,11 +91,11 @@ bool ReadsAsNumber(std::string_view s, double& value) {
 
 class Instance {
  public:
-  explicit Instance(std::unique_ptr<duk_heap::BoundedHeap> heap) : heap_(std::move(heap)) {}
+  explicit Instance(std::unique_ptr<duk_heap::BoundedHeap> heap) : m_Heap(std::move(heap)) {}
 
   bool SelectLanguage(const Text& language) {
     if (language != "JavaScript") return false;
-    languageSelected_ = true;
+    m_LanguageSelected = true;
     return true;
   }
 
@@ -150,11 +150,11 @@ class Instance {
 
   void RaiseFatal() {
     if (!Usable()) return;
-    Guarded([&] { duk_fatal(heap_->Context(), "fatal error raised for a test"); });
+    Guarded([&] { duk_fatal(m_Heap->Context(), "fatal error raised for a test"); });
   }
 
  private:
-  bool Usable() const { return languageSelected_ && !heap_->Broken(); }
+  bool Usable() const { return m_LanguageSelected && !m_Heap->Broken(); }
 
   // Calls f, turning a fatal engine error into a broken instance. Duktape's
   // fatal handler must not return; built with C++ exceptions, it throws
@@ -165,7 +165,7 @@ class Instance {
       f();
       return true;
     } catch (const std::exception&) {
-      heap_->MarkBroken();
+      m_Heap->MarkBroken();
       return false;
     }
   }
@@ -177,12 +177,12 @@ class Instance {
     if (!Usable()) return false;
     const std::string source = duk_text::ToEngine(code);
     Call call{&source, program, want};
-    duk_context* ctx = heap_->Context();
+    duk_context* ctx = m_Heap->Context();
     const duk_idx_t top = duk_get_top(ctx);
     duk_int_t rc = DUK_EXEC_ERROR;
-    heap_->StartDeadline(testing::TimeLimit().Get());
+    m_Heap->StartDeadline(testing::TimeLimit().Get());
     const bool survived = Guarded([&] { rc = duk_safe_call(ctx, RunProtected, &call, 0, 1); });
-    heap_->EndDeadline();
+    m_Heap->EndDeadline();
     if (!survived) return false;
     if (rc != DUK_EXEC_SUCCESS || want == Want::kNothing) {
       duk_set_top(ctx, top);  // drops the error or the result
@@ -193,14 +193,14 @@ class Instance {
 
   template <typename T, typename Read>
   T Take(Read&& read) {
-    duk_context* ctx = heap_->Context();
+    duk_context* ctx = m_Heap->Context();
     T value = read(ctx);
     duk_pop(ctx);  // a primitive: popping it runs no script
     return value;
   }
 
-  std::unique_ptr<duk_heap::BoundedHeap> heap_;
-  bool languageSelected_ = false;
+  std::unique_ptr<duk_heap::BoundedHeap> m_Heap;
+  bool m_LanguageSelected = false;
 };
 
 Engine Engine::Create() {
@@ -212,11 +212,11 @@ Engine Engine::Create() {
   return Engine(std::make_shared<Instance>(std::move(heap)));
 }
 
-bool Engine::SelectLanguage(const Text& language) { return instance_ && instance_->SelectLanguage(language); }
-bool Engine::AddCode(const Text& code) { return instance_ && instance_->AddCode(code); }
-bool Engine::EvalBool(const Text& code) { return instance_ && instance_->EvalBool(code); }
-double Engine::EvalNumber(const Text& code) { return instance_ ? instance_->EvalNumber(code) : 0; }
-Text Engine::EvalText(const Text& code) { return instance_ ? instance_->EvalText(code) : Text(); }
+bool Engine::SelectLanguage(const Text& language) { return m_Instance && m_Instance->SelectLanguage(language); }
+bool Engine::AddCode(const Text& code) { return m_Instance && m_Instance->AddCode(code); }
+bool Engine::EvalBool(const Text& code) { return m_Instance && m_Instance->EvalBool(code); }
+double Engine::EvalNumber(const Text& code) { return m_Instance ? m_Instance->EvalNumber(code) : 0; }
+Text Engine::EvalText(const Text& code) { return m_Instance ? m_Instance->EvalText(code) : Text(); }
 
 namespace testing {
 
@@ -236,7 +236,7 @@ Overridable<std::size_t>& MemoryLimit() {
 }
 
 void RaiseFatalError(Engine& engine) {
-  if (engine.instance_) engine.instance_->RaiseFatal();
+  if (engine.m_Instance) engine.m_Instance->RaiseFatal();
 }
 
 }  // namespace testing
