@@ -56,6 +56,15 @@ bool PumpUntil(Done done, std::chrono::milliseconds limit = 30s) {
   return true;
 }
 
+// Where the timer itself is not what a test is about: the load's end is
+// waited for, and a tick is called at once to tidy up after it.
+template <typename Done>
+bool LoadEndsAndTheTickTidies(Done done) {
+  if (!PumpUntil([&] { return done() && (!g_workerThread || IsThreadRunning(g_workerThread) != 1); })) return false;
+  OnTimerTick();  // no tick waits now: a waiting one would have held the pump
+  return g_workerThread == nullptr;
+}
+
 // Dispatches for a while, for checks that something does not happen.
 void PumpFor(std::chrono::milliseconds time) {
   QElapsedTimer clock;
@@ -193,7 +202,7 @@ TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   });
   probe.start(20);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   probe.stop();
   EXPECT_TRUE(sawPartialBox) << "events were dispatched while the worker filled the box";
   EXPECT_GT(ticks, 5);
@@ -210,7 +219,7 @@ TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
   Person person;
   person.ChoosesFile((folder / u8"page😀.html").string(), 200ms);
   ClickLoad();
-  bool tidied = PumpUntil([&] { return person.Done() && Tidied(); });
+  bool tidied = LoadEndsAndTheTickTidies([&] { return person.Done(); });
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(tidied);
   EXPECT_EQ(Box(), kNoQuestions);
@@ -291,7 +300,7 @@ TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   });
   probe.start(10);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return step == kResumed && Tidied(); }));
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return step == kResumed; }));
   EXPECT_NE(frozen, SampleExpected()) << "paused in the middle of the load";
   EXPECT_EQ(Box(), SampleExpected());
 }
@@ -356,7 +365,7 @@ TEST_F(LoadWindowTest, WhenNoThreadCanBeMadeNothingStartsAndTheNextPressTries) {
   Person person;
   person.ChoosesFile(PagePath("basic-gbk.html"));
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   EXPECT_EQ(Box(), BasicExpected());
 }
 
@@ -371,7 +380,7 @@ TEST(LoadWithoutEngine, TheWindowOpensAndEveryLoadRendersTheEmptyList) {
     Person person;
     person.ChoosesFile(PagePath("basic-utf8.html"));
     QTest::mouseClick(gui::WidgetOf(window.按钮1.Handle()), Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return person.Done() && g_workerThread == nullptr; }));
+    ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
     EXPECT_EQ(window.编辑框2.Content(), kNoQuestions);
   }
   StopWorkerForExit();
