@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "json/support_script.h"
+#include "platform/core/codepage.h"
 #include "platform/core/com.h"
 
 namespace {
@@ -13,17 +14,39 @@ namespace {
 // the text has been formed.
 constexpr const char* kUnsubstitute = R"(.replace(str_reg, '\\'))";
 
-// Plain values go into a script literal in apostrophes. Text::Replace steps
-// by GBK characters, so a second byte is never taken for a backslash.
+// A text ends at its first NUL, as the program's text type has it.
+Text Ended(const Text& text) { return text.substr(0, text.find('\0')); }
+
+// Plain values go into a script literal in apostrophes. The escaping steps
+// through the value exactly as the code page will decode the script: a
+// two-byte character is passed over whole (so its second byte is never
+// taken for a backslash or an apostrophe), 0x80 and 0xFF are characters of
+// their own, and a lead byte that ends the value is handed over as the "?"
+// it reads as alone, rather than taking the closing apostrophe with it.
 Text EscapeForLiteral(const Text& value) {
-  Text escaped = text::Replace(value, "\\", "\\\\");
-  escaped = text::Replace(escaped, "'", "\\'");
-  escaped = text::Replace(escaped, "\"", "\\\"");
-  escaped = text::Replace(escaped, "\r", "\\r");
-  return text::Replace(escaped, "\n", "\\n");
+  Text escaped;
+  escaped.reserve(value.size() + value.size() / 8);
+  for (std::size_t i = 0; std::size_t n = Cp936CharLength(value, i); i += n) {
+    const char c = value[i];
+    if (n == 2) {
+      escaped.append(value, i, 2);
+    } else if (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE) {
+      escaped += '?';
+    } else if (c == '\\' || c == '\'' || c == '"') {
+      escaped += '\\';
+      escaped += c;
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
-Text ItemValue(const Text& value, bool isJson) { return isJson ? value : "'" + value + "'"; }
+Text ItemValue(const Text& value, bool isJson) { return isJson ? Ended(value) : "'" + Ended(value) + "'"; }
 
 // "%.13g", independent of the C locale (which the GUI runtime may change).
 Text FormatNumber(double number) {
@@ -75,7 +98,7 @@ bool JsonObject::Parse(const Text& text) {
   }
   if (!m_engine) return false;
   m_engine.EvalBool("var " + m_name + " = null");
-  m_engine.AddCode("var " + m_name + " = eval(" + text + ")");
+  m_engine.AddCode("var " + m_name + " = eval(" + Ended(text) + ")");
   return m_engine.EvalBool(m_name + " != null");
 }
 
@@ -85,7 +108,7 @@ Text JsonObject::ToJson() { return JsonOf(m_name); }
 
 bool JsonObject::SetText(const Text& path, const std::optional<Text>& value, bool isJson) {
   Text p = path;
-  const Text v = value.value_or(Text());
+  const Text v = Ended(value.value_or(Text()));
   const bool exists = ResolvePath(p);
   if (isJson) {
     // An empty value stands for an empty object in both branches.
@@ -97,10 +120,11 @@ bool JsonObject::SetText(const Text& path, const std::optional<Text>& value, boo
 }
 
 bool JsonObject::SetJson(const Text& path, const std::optional<Text>& value) {
-  return m_engine.EvalBool(Resolved(path) + " = eval(" + value.value_or(Text()) + ")");
+  return m_engine.EvalBool(Resolved(path) + " = eval(" + Ended(value.value_or(Text())) + ")");
 }
 
 bool JsonObject::ResolvePath(Text& path) {
+  path = Ended(path);
   if (path.starts_with(m_name) && m_engine.EvalBool(path + " != null")) return true;
   if (path.empty()) {
     path = m_name;

@@ -16,15 +16,19 @@ constexpr const char* kPieces[] = {
     R"js(var names=[];for(var k in a){if(typeof a[k]!=='function'){names.push(k);}}return names.join('\r\n');})js",
 
     // Merges source into target: an array gets the source's elements
-    // appended; an object member that is an object on both sides is merged in
-    // turn, any other member is overwritten (numbers and null included, so
-    // that no source value is lost); function members are left alone.
+    // appended, an object the source's members. A member that is an object
+    // or an array in the target is merged into in turn, so it stays as it is
+    // when the source member is null, a boolean, a number or a text (a text
+    // is not spread into its characters); any other target member (a text,
+    // a boolean, a number, null, a missing one) takes the source member.
+    // Function members are left alone.
     R"js(function get__extend(target,source){)js"
+    R"js(if(source===null||typeof source!=='object'){return target;})js"
     R"js(if(Object.prototype.toString.call(target)==='[object Array]'){)js"
     R"js(for(var i=0;i<source.length;i++){target.push(source[i]);}return target;})js"
-    R"js(for(var key in source){var t=target[key],s=source[key];if(typeof t==='function'){continue;})js"
-    R"js(if(t!==null&&typeof t==='object'&&s!==null&&typeof s==='object'){target[key]=get__extend(t,s);})js"
-    R"js(else{target[key]=s;}}return target;})js",
+    R"js(for(var key in source){var t=target[key];if(typeof t==='function'){continue;})js"
+    R"js(if(t!==null&&typeof t==='object'){target[key]=get__extend(t,source[key]);})js"
+    R"js(else{target[key]=source[key];}}return target;})js",
 
     // The JSON supplement, for engines without (parts of) JSON.
     R"js(if(typeof JSON!=='object'||JSON===null){JSON={};})js",

@@ -291,6 +291,11 @@ std::string FromWide(UINT codePage, std::u16string_view s) {
 }  // namespace
 
 std::u16string GbkToUtf16(std::string_view gbk) { return ToWide(CP_GBK, gbk); }
+std::size_t Cp936CharLength(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return 0;
+  return gbk::IsLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
 std::string Utf16ToGbk(std::u16string_view utf16) { return FromWide(CP_GBK, utf16); }
 
 std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16) {

@@ -28,6 +28,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideL
                         char* multiByte, int multiByteLength, const char* defaultChar,
                         BOOL* usedDefaultChar);
 
+// How code page 936 reads the text at byte i: the number of bytes of the
+// character there. A lead byte (0x81..0xFE) takes the next byte with it,
+// whatever that is; at the end it stands alone (and reads as "?"). Every
+// other byte, 0x80 and 0xFF included, is a character of its own. 0 at the end.
+std::size_t Cp936CharLength(std::string_view text, std::size_t i);
+
 // The edges of the program (engine, screen, file names) convert through these.
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);

@@ -21,9 +21,19 @@ constexpr bool IsTextUnit(unsigned u) {
          (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF);
 }
 
+// The units of everyday Chinese text: ASCII, CJK punctuation, the unified
+// ideographs and full-width forms. Read in the wrong byte order, Chinese
+// text gives far fewer of them (its bytes scatter over Latin, Hangul and
+// unassigned units), which tells the order when ASCII is too rare to.
+constexpr bool IsCommonUnit(unsigned u) {
+  return (u < 0x80 && IsTextAscii(u)) || (u >= 0x3000 && u <= 0x303F) || (u >= 0x4E00 && u <= 0x9FFF) ||
+         (u >= 0xFF00 && u <= 0xFFEF);
+}
+
 // What one byte order makes of the buffer.
 struct Reading {
   std::size_t textUnits = 0;  // IsTextUnit, or part of a surrogate pair
+  std::size_t commonUnits = 0;
   std::size_t asciiUnits = 0;
   std::size_t highZero = 0;   // high byte 0, low byte not: an ASCII-range character
   std::size_t lowZero = 0;    // the other way round: rare in text
@@ -48,18 +58,24 @@ struct Reading {
       illegal = true;
     }
     if (IsTextUnit(u)) ++textUnits;
+    if (IsCommonUnit(u)) ++commonUnits;
     if (u < 0x80 && IsTextAscii(u)) ++asciiUnits;
     if (u == 0x0D || u == 0x0A || u == 0x09 || u == 0x20) controls = true;
     if ((u >> 8) == 0 && (u & 0xFF) != 0) ++highZero;
     if ((u >> 8) != 0 && (u & 0xFF) == 0) ++lowZero;
   }
 
-  // UTF-16 in this byte order: at least 90% text units, zero bytes where
-  // ASCII characters put them, nothing illegal, and enough control bytes
-  // that the data cannot be 8-bit text.
-  bool LooksLikeText(std::size_t units, std::size_t controlBytes, std::size_t size) const {
+  // UTF-16 in this byte order: at least 90% text units, nothing illegal,
+  // enough control bytes that the data cannot be 8-bit text, and this byte
+  // order the likelier one: more everyday units than the other order reads
+  // or, as many, the zero bytes where ASCII characters put them. (Counting
+  // zero bytes alone fails Chinese text, whose characters such as U+4E00
+  // have a zero low byte.)
+  bool LooksLikeText(const Reading& swapped, std::size_t units, std::size_t controlBytes, std::size_t size) const {
     const std::size_t neededControls = size / 64 > 0 ? size / 64 : 1;
-    return !illegal && textUnits * 10 >= units * 9 && highZero >= lowZero && controlBytes >= neededControls;
+    const bool orderFits =
+        commonUnits > swapped.commonUnits || (commonUnits == swapped.commonUnits && highZero > lowZero);
+    return !illegal && textUnits * 10 >= units * 9 && orderFits && controlBytes >= neededControls;
   }
 };
 
@@ -88,8 +104,8 @@ int Analyse(const unsigned char* b, std::size_t size) {
   if (be.asciiUnits == units) result |= IS_TEXT_UNICODE_REVERSE_ASCII16;
   if (le.controls) result |= IS_TEXT_UNICODE_CONTROLS;
   if (be.controls) result |= IS_TEXT_UNICODE_REVERSE_CONTROLS;
-  if (le.LooksLikeText(units, controlBytes, size)) result |= IS_TEXT_UNICODE_STATISTICS;
-  if (be.LooksLikeText(units, controlBytes, size)) result |= IS_TEXT_UNICODE_REVERSE_STATISTICS;
+  if (le.LooksLikeText(be, units, controlBytes, size)) result |= IS_TEXT_UNICODE_STATISTICS;
+  if (be.LooksLikeText(le, units, controlBytes, size)) result |= IS_TEXT_UNICODE_REVERSE_STATISTICS;
   return result;
 }
 

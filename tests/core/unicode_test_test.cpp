@@ -13,6 +13,11 @@ BOOL AllTests(const std::string& bytes, int* out = nullptr) {
   return result;
 }
 
+// 下列哪一项说法正确：
+const std::string kWhichIsRight =
+    "\xE4\xB8\x8B\xE5\x88\x97\xE5\x93\xAA\xE4\xB8\x80\xE9\xA1\xB9\xE8\xAF\xB4\xE6\xB3\x95"
+    "\xE6\xAD\xA3\xE7\xA1\xAE\xEF\xBC\x9A";
+
 struct Page {
   const char* name;
   std::string utf8;
@@ -26,6 +31,13 @@ std::vector<Page> Pages() {
       {"short", "<p>\xE7\xAC\xAC" "1\xE9\xA2\x98</p>"},  // <p>第1题</p>
       {"long html", sample::Repeat(sample::HtmlUtf8(), 200000)},
       {"long chinese", sample::Repeat(sample::ChineseUtf8(), 200000)},
+      // Chinese alone, with characters whose low byte is zero (一 U+4E00,
+      // 开 U+5F00, 最 U+6700) and no control character at all.
+      {"three characters", "\xE7\xAC\xAC\xE4\xB8\x80\xE9\xA2\x98"},  // 第一题
+      {"three more", "\xE5\xBC\x80\xE5\xA7\x8B\xE6\x9C\x80"},    // 开始最
+      {"chinese paragraph", sample::Repeat(kWhichIsRight, 40 * kWhichIsRight.size())},
+      {"long chinese paragraph", sample::Repeat(kWhichIsRight, 300000)},
+      {"markup around chinese", "<p>" + sample::Repeat(kWhichIsRight, 200) + "</p>\r\n"},
   };
 }
 

@@ -39,6 +39,9 @@ TEST(DetectEncoding, MarksAndOrderOfTests) {
       {"ascii then GBK", kMarkup + "\xD6\xD0", Encoding::Ansi},
       {"GBK that looks like a three-byte sequence", kMarkup + "\xE5\xA5\xBD\xC4", Encoding::Utf8},
       {"cut-off lead at the end", kMarkup + "\xE4\xB8", Encoding::Ansi},
+      // 第一题 without a mark: 一 (U+4E00) has a zero low byte.
+      {"utf-16le chinese without mark", sample::Utf16Le("\xE7\xAC\xAC\xE4\xB8\x80\xE9\xA2\x98"),
+       Encoding::Utf16Le},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.name;
 }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "json/json_object.h"
+#include "platform/core/codepage.h"
 #include "support/test_files.h"
 
 namespace {
@@ -32,6 +35,54 @@ TEST_F(JsonObjectWrite, SetTextPlainRoundTripsSpecialCharacters) {
     EXPECT_EQ(json.GetText("v"), value);
     EXPECT_EQ(json.GetType("v"), JsonObject::kString);
   }
+}
+
+// The escaping reads the value as the code page does: 0x80 (€) and 0xFF
+// are characters of their own, so an apostrophe, a quotation mark, a
+// backslash or a line break after them is escaped like any other; a lead
+// byte takes the next byte with it, so whatever follows it is one character
+// with it. No value gets script through.
+TEST_F(JsonObjectWrite, SetTextEscapingStepsAsTheCodePageDecodes) {
+  const std::string escaped[] = {"\\", "'", "\"", "\r", "\n"};
+  std::vector<std::string> prefixes = {"\x80", "\xFF"};
+  for (int lead = 0x81; lead <= 0xFE; ++lead) prefixes.push_back(std::string(1, static_cast<char>(lead)));
+  for (const std::string& prefix : prefixes) {
+    for (const std::string& c : escaped) {
+      const Text value = "x" + prefix + c + "'; da.injected = 1; //";
+      SCOPED_TRACE(testing::PrintToString(value));
+      json.SetText("v", value);  // its result is the text's coercion, false here
+      // What the engine holds is the value as the code page decodes it.
+      EXPECT_EQ(json.GetText("v"), Utf16ToGbk(GbkToUtf16(value)));
+      EXPECT_FALSE(json.Exists("injected"));
+    }
+  }
+}
+
+TEST_F(JsonObjectWrite, SetTextHandsOverALeadByteThatEndsTheValueAsItReads) {
+  json.SetText("v", Text("abc\x81"));
+  EXPECT_EQ(json.GetText("v"), "abc?");
+  json.SetText("w", Text("\xD6\xD0\xFE"));
+  EXPECT_EQ(json.GetText("w"), "\xD6\xD0?");
+}
+
+// Every text taken ends at its first NUL.
+TEST_F(JsonObjectWrite, TextsEndAtTheirFirstNul) {
+  EXPECT_TRUE(json.Parse(Text("[1]\0x", 6)));
+  EXPECT_EQ(json.ToJson(), "[1]");
+  Load("{}");
+  EXPECT_TRUE(json.SetJson("a", Text("5\0junk", 7)));
+  EXPECT_EQ(json.GetNumber("a"), 5);
+  json.SetText("s", Text("ab\0cd", 5));
+  EXPECT_EQ(json.GetText("s"), "ab");
+  json.SetText(Text("t\0ignored", 9), Text("v"));
+  EXPECT_EQ(json.GetText("t"), "v");
+  EXPECT_EQ(json.GetText(Text("s\0.length", 9)), "ab");
+  EXPECT_TRUE(json.SetText("m", Text("{\"k\":1}\0}", 9), true));
+  EXPECT_EQ(json.GetJson("m"), "{\"k\":1}");
+  EXPECT_TRUE(json.AppendItem(Text("2\0,3", 4), "l", true));
+  EXPECT_EQ(json.GetJson("l"), "[2]");
+  json.SetItem(0, "l", Text("x\0'y", 4));  // its result is the coercion of "x"
+  EXPECT_EQ(json.GetJson("l"), "[\"x\"]");
 }
 
 TEST_F(JsonObjectWrite, SetTextResultIsTheCoercionOfTheStoredText) {
@@ -83,9 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"s\":\"y\",\"b\":false,\"o\":{\"p\":1,\"q\":2},\"new\":[1]}"},
         // A number member is overwritten like a string one.
         MergeCase{"{\"n\":1,\"o\":{\"m\":2}}", "", "{\"n\":3,\"o\":{\"m\":4}}", "{\"n\":3,\"o\":{\"m\":4}}"},
-        // A null member, or a primitive source member, is overwritten too.
+        // A null member takes the source member.
         MergeCase{"{\"z\":null,\"y\":null}", "", "{\"z\":{\"k\":1},\"y\":5}", "{\"z\":{\"k\":1},\"y\":5}"},
-        MergeCase{"{\"o\":{\"p\":1}}", "", "{\"o\":\"str\"}", "{\"o\":\"str\"}"},
+        // An object or array member is kept when the source member is null, a
+        // boolean, a number or a text: a partial update does not wipe it out,
+        // and a text is not spread into its characters.
+        MergeCase{"{\"o\":{\"p\":1}}", "", "{\"o\":null}", "{\"o\":{\"p\":1}}"},
+        MergeCase{"{\"o\":{\"p\":1}}", "", "{\"o\":true}", "{\"o\":{\"p\":1}}"},
+        MergeCase{"{\"o\":{\"p\":1}}", "", "{\"o\":7}", "{\"o\":{\"p\":1}}"},
+        MergeCase{"{\"o\":{\"p\":1}}", "", "{\"o\":\"str\"}", "{\"o\":{\"p\":1}}"},
+        MergeCase{"{\"l\":[1]}", "", "{\"l\":null}", "{\"l\":[1]}"},
+        MergeCase{"{\"l\":[1]}", "", "{\"l\":\"ab\"}", "{\"l\":[1]}"},
+        MergeCase{"{\"o\":{\"p\":1}}", "o", "'str'", "{\"o\":{\"p\":1}}"},
+        // ... and merged into when it is an object or an array.
+        MergeCase{"{\"l\":[1],\"o\":{\"p\":1}}", "", "{\"l\":[2],\"o\":{\"p\":{\"q\":3}}}",
+                  "{\"l\":[1,2],\"o\":{\"p\":{\"q\":3}}}"},
         // An empty value merges an empty object: nothing changes.
         MergeCase{"{\"o\":{\"p\":1}}", "o", "", "{\"o\":{\"p\":1}}"},
         // A member without value is assigned; an empty value gives an empty object.
