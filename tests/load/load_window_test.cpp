@@ -99,6 +99,7 @@ class LoadWindowTest : public ::testing::Test {
   static bool Tidied() { return g_workerThread == nullptr; }
 
   support::KeepCurrentDirectory keepDirectory_;
+  support::HangGuard hangGuard_{std::chrono::seconds(60)};
   MainWindow window_;
   QWidget* frame_ = nullptr;
 };
@@ -230,7 +231,7 @@ TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
 TEST_F(LoadWindowTest, APressAfterTheWorkerEndedButBeforeATickStartsAtOnce) {
   Person person;
   person.ChoosesFile(PagePath("basic-utf8.html")).CancelsFileDialog(100ms);
-  ClickLoad();
+  OnLoadClicked();  // the handler itself: no event, so no tick, comes in between
   HANDLE first = g_workerThread;
   bool startedAtOnce = false;
   // This runs inside the waiting tick below, so later ticks return at once

@@ -3,13 +3,17 @@
 // from a timer of the window thread, so each action arrives the way input
 // does: inside whatever loop the window thread runs at that moment (its
 // message loop, a handler's wait, a dialog's own loop).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
@@ -46,6 +50,11 @@ class Person {
       if (!name) return;
       name->setFocus();
       Type(name, path);
+      // The name box offers completions as the path is typed; a person
+      // closes that list before pressing Enter, which it would take.
+      if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
+        completer->popup()->hide();
+      }
       QTest::keyClick(name, Qt::Key_Return);
     });
   }
@@ -132,6 +141,27 @@ class Person {
   QElapsedTimer m_since;
   QTimer m_timer;
   int m_acted = 0;
+};
+
+// Turns a hang into a failure: when a test is still running after the time
+// given (a handler waiting for a worker that waits for a dialog nobody will
+// answer), it fails and closes every dialog that is up, so that the worker,
+// and with it the wait, ends.
+class HangGuard {
+ public:
+  explicit HangGuard(std::chrono::milliseconds limit) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
+      ADD_FAILURE() << "the test hung; every open dialog is closed to end it";
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+      }
+    });
+    m_timer.start(static_cast<int>(limit.count()));
+  }
+
+ private:
+  QTimer m_timer;
 };
 
 }  // namespace support
