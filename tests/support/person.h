@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -50,12 +52,7 @@ class Person {
       if (!name) return;
       name->setFocus();
       Type(name, path);
-      // The name box offers completions as the path is typed; a person
-      // closes that list before pressing Enter, which it would take.
-      if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible()) {
-        completer->popup()->hide();
-      }
-      QTest::keyClick(name, Qt::Key_Return);
+      PressEnter(dialog, *name, 3);
     });
   }
   Person& ChoosesFile(const std::string& utf8Path, Ms after = Ms(0)) {
@@ -89,6 +86,21 @@ class Person {
 
   bool Done() const { return m_steps.empty(); }
 
+  // The name box offers completions as the path is typed, and the dialog may
+  // take a typed path as a move to its folder, keeping only the name: as a
+  // person would, Enter is pressed again while the dialog stays up.
+  static void PressEnter(QFileDialog& dialog, QLineEdit& name, int tries) {
+    if (QCompleter* completer = name.completer(); completer && completer->popup()->isVisible()) {
+      completer->popup()->hide();
+    }
+    QTest::keyClick(&name, Qt::Key_Return);
+    if (tries <= 1) return;
+    QPointer<QLineEdit> box(&name);
+    QTimer::singleShot(300, &dialog, [&dialog, box, tries] {
+      if (dialog.isVisible() && box) PressEnter(dialog, *box, tries - 1);
+    });
+  }
+
   // Key presses for the text, one a character; a character beyond ASCII
   // comes as an input method delivers it, a key event carrying its text.
   static void Type(QWidget* widget, const QString& text) {
@@ -113,11 +125,29 @@ class Person {
     bool consumes;
   };
 
+  // A dialog that a step has acted on is not the next step's, even while it
+  // is still closing.
   template <class Dialog>
   Person& OnDialog(Ms after, std::function<void(Dialog&)> act, bool consumes = true) {
-    m_steps.push_back({[](QWidget*& target) { return (target = VisibleTopLevel<Dialog>()) != nullptr; }, after,
-                       [act](QWidget* target) { act(*static_cast<Dialog*>(target)); }, consumes});
+    m_steps.push_back({[this](QWidget*& target) { return (target = NextDialog<Dialog>()) != nullptr; }, after,
+                       [this, act, consumes](QWidget* target) {
+                         if (consumes) m_handled.emplace_back(target);
+                         act(*static_cast<Dialog*>(target));
+                       },
+                       consumes});
     return *this;
+  }
+
+  template <class Dialog>
+  Dialog* NextDialog() const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* found = qobject_cast<Dialog*>(widget);
+      if (!found || !found->isVisible()) continue;
+      bool handled = false;
+      for (const QPointer<QWidget>& done : m_handled) handled = handled || done == widget;
+      if (!handled) return found;
+    }
+    return nullptr;
   }
 
   void Act() {
@@ -140,6 +170,7 @@ class Person {
   std::deque<Step> m_steps;
   QElapsedTimer m_since;
   QTimer m_timer;
+  std::vector<QPointer<QWidget>> m_handled;
   int m_acted = 0;
 };
 
