@@ -86,10 +86,18 @@ def box_becomes(window, expected):
 
 
 def type_into(window, text):
+    """Types into the dialog and presses Enter, again while the dialog stays
+    up (it may take a typed path as a move to its folder first)."""
     xdotool("windowfocus", "--sync", window)
     xdotool("type", "--delay", "30", text)
     time.sleep(0.3)
-    xdotool("key", "Return")
+    for _ in range(3):
+        xdotool("key", "Return")
+        try:
+            until("the dialog to close", lambda: window_gone(window), deadline=2.0)
+            return
+        except TimeoutError:
+            xdotool("windowfocus", "--sync", window)
 
 
 def load(window, path, notice=False):
@@ -97,7 +105,7 @@ def load(window, path, notice=False):
     dialog = visible_window(DIALOG_TITLE)
     time.sleep(TICK_AND_MORE)
     type_into(dialog, path)
-    until("the dialog to close", lambda: window_gone(dialog))
+    until("the dialog to close", lambda: window_gone(dialog), deadline=5.0)
     if notice:
         box = visible_window(NOTICE_TITLE)
         time.sleep(TICK_AND_MORE)
