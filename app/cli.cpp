@@ -29,13 +29,13 @@ std::string ToUtf8(const Text& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
 // The text box, written to standard output as the load goes.
 class StreamBox : public OutputBox {
  public:
-  StreamBox(std::ostream& out, bool gbk) : m_Out(out), m_Gbk(gbk) {}
+  StreamBox(std::ostream& out, bool gbk) : m_out(out), m_gbk(gbk) {}
   void SetContent(const Text& text) override { Append(text); }
-  void Append(const Text& text) override { m_Out << (m_Gbk ? text : ToUtf8(text)); }
+  void Append(const Text& text) override { m_out << (m_gbk ? text : ToUtf8(text)); }
 
  private:
-  std::ostream& m_Out;
-  bool m_Gbk;
+  std::ostream& m_out;
+  bool m_gbk;
 };
 
 // A page as named on the command line (UTF-8) and as the pipeline names it.

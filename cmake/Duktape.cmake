@@ -19,7 +19,33 @@ foreach(f duktape.c duktape.h duk_config.h)
     message(FATAL_ERROR "${DUKTAPE_SOURCE_DIR}/${f} missing: install duktape-dev")
   endif()
 endforeach()
-configure_file(${DUKTAPE_SOURCE_DIR}/duktape.c ${DUKTAPE_COPY_DIR}/duktape.cpp COPYONLY)
+# The executor's interrupt counter is not reached from inside built-ins (a
+# join over a huge sparse array), the regular-expression matcher or the
+# compiler, so the copy checks the deadline there too: at every property
+# read and write (which every built-in loop over an array or object does),
+# at every step of the matcher, and at every token of the lexer. Each patch
+# must apply exactly once.
+file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUKTAPE_SOURCE)
+function(duktape_patch original patched)
+  string(FIND "${DUKTAPE_SOURCE}" "${original}" first)
+  string(FIND "${DUKTAPE_SOURCE}" "${original}" final REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL final)
+    message(FATAL_ERROR "duktape.c: the patch point '${original}' is not there exactly once")
+  endif()
+  string(REPLACE "${original}" "${patched}" patched_source "${DUKTAPE_SOURCE}")
+  set(DUKTAPE_SOURCE "${patched_source}" PARENT_SCOPE)
+endfunction()
+duktape_patch("DUK_STATS_INC(thr->heap, stats_getprop_all);"
+              "DUK_STATS_INC(thr->heap, stats_getprop_all); EXAMTEXT_DUK_LOOP_CHECK(thr);")
+duktape_patch("DUK_STATS_INC(thr->heap, stats_putprop_all);"
+              "DUK_STATS_INC(thr->heap, stats_putprop_all); EXAMTEXT_DUK_LOOP_CHECK(thr);")
+duktape_patch("re_ctx->steps_count++;" "re_ctx->steps_count++; EXAMTEXT_DUK_LOOP_CHECK(re_ctx->thr);")
+duktape_patch("duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr;"
+              "duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr; EXAMTEXT_DUK_LOOP_CHECK(thr);")
+# Written through a scratch file so that an unchanged copy is not rebuilt.
+file(WRITE ${DUKTAPE_COPY_DIR}/duktape.cpp.new "${DUKTAPE_SOURCE}")
+configure_file(${DUKTAPE_COPY_DIR}/duktape.cpp.new ${DUKTAPE_COPY_DIR}/duktape.cpp COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DUKTAPE_SOURCE_DIR}/duktape.c)
 configure_file(${DUKTAPE_SOURCE_DIR}/duktape.h ${DUKTAPE_COPY_DIR}/duktape.h COPYONLY)
 
 set(DUKTAPE_OVERRIDES [=[
@@ -32,6 +58,10 @@ set(DUKTAPE_OVERRIDES [=[
 extern "C++" int examtext_duk_timed_out(void *heap_udata);
 extern "C++" int examtext_duk_native_stack_low(void);
 #define DUK_USE_EXEC_TIMEOUT_CHECK(udata) examtext_duk_timed_out((udata))
+extern "C++" int examtext_duk_loop_check(void *heap_udata);
+#define EXAMTEXT_DUK_LOOP_CHECK(thr) do { \
+    if (examtext_duk_loop_check((thr)->heap->heap_udata)) { DUK_ERROR_RANGE((thr), "execution timeout"); } \
+  } while (0)
 #define DUK_USE_NATIVE_STACK_CHECK() examtext_duk_native_stack_low()
 ]=])
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUKTAPE_CONFIG)

@@ -1,5 +1,6 @@
 #include "extract/encoding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -50,7 +51,7 @@ Encoding DetectEncoding(const ByteArray& data) {
   return Encoding::Ansi;
 }
 
-Encoding DetectFileEncoding(const Text& path) { return DetectEncoding(ReadWholeFile(path)); }
+Encoding DetectFileEncoding(const Text& path) { return DetectEncoding(ReadDataFile(path).bytes); }
 
 bool IsUtf8(const ByteArray& data) {
   if (data.size() >= 3 && StartsWith(data, "\xEF\xBB\xBF")) return true;
@@ -69,18 +70,70 @@ bool IsUtf8(const ByteArray& data) {
   return false;  // no deciding sequence: ASCII or empty
 }
 
-Text Utf8ToGbk(const ByteArray& data) {
-  if (data.empty() || data.size() > INT_MAX) return {};
-  const int size = static_cast<int>(data.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, data.data(), size, nullptr, 0);
-  if (n <= 0 || n == INT_MAX) return {};
-  std::u16string wide(static_cast<std::size_t>(n) + 1, u'\0');  // the last unit stays zero
-  if (MultiByteToWideChar(CP_UTF8, 0, data.data(), size, wide.data(), n) != n) return {};
+namespace {
 
-  const int m = WideCharToMultiByte(CP_GBK, 0, wide.data(), n + 1, nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return {};
-  Text gbk(static_cast<std::size_t>(m), '\0');
-  if (WideCharToMultiByte(CP_GBK, 0, wide.data(), n + 1, gbk.data(), m, nullptr, nullptr) != m) return {};
-  gbk.resize(std::strlen(gbk.c_str()));
-  return gbk;
+// UTF-8 is converted a chunk at a time, so that a page never stands in
+// memory as UTF-16 as a whole. A chunk ends before a byte that cannot
+// continue a sequence (the converters start afresh at such a byte, so the
+// chunks convert as the whole would), or, inside a long run of continuation
+// bytes, where each of them is a malformed sequence of its own.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+std::size_t ChunkEnd(const ByteArray& data, std::size_t begin) {
+  const std::size_t end = std::min(data.size(), begin + kChunk);
+  if (end == data.size()) return end;
+  for (std::size_t k = end; k > begin + 4; --k) {
+    if (!IsContinuation(static_cast<unsigned char>(data[k]))) return k;
+  }
+  return end;
+}
+
+// The GBK form of one chunk, through the two conversions.
+bool ConvertChunk(std::string_view chunk, std::u16string& wide, Text& gbk) {
+  const int size = static_cast<int>(chunk.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, chunk.data(), size, nullptr, 0);
+  if (n <= 0) return false;
+  wide.resize(static_cast<std::size_t>(n));
+  if (MultiByteToWideChar(CP_UTF8, 0, chunk.data(), size, wide.data(), n) != n) return false;
+  const int m = WideCharToMultiByte(CP_GBK, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  if (m <= 0) return false;
+  gbk.resize(static_cast<std::size_t>(m));
+  return WideCharToMultiByte(CP_GBK, 0, wide.data(), n, gbk.data(), m, nullptr, nullptr) == m;
+}
+
+}  // namespace
+
+void Utf8ToGbkInPlace(ByteArray& data) {
+  std::u16string wide;
+  Text gbk;
+  std::size_t written = 0;
+  for (std::size_t begin = 0; begin < data.size();) {
+    const std::size_t end = ChunkEnd(data, begin);
+    if (!ConvertChunk(std::string_view(data).substr(begin, end - begin), wide, gbk)) {
+      data.clear();
+      return;
+    }
+    // A sequence never gives more GBK bytes than it has UTF-8 bytes, so the
+    // text written stays behind the text still to read.
+    if (gbk.size() > end - written) {
+      Text rest = data.substr(end);
+      data.resize(written);
+      data += gbk;
+      Utf8ToGbkInPlace(rest);
+      data += rest;
+      written = data.size();
+      break;
+    }
+    std::copy(gbk.begin(), gbk.end(), data.begin() + static_cast<std::ptrdiff_t>(written));
+    written += gbk.size();
+    begin = end;
+  }
+  data.resize(written);
+  data.resize(std::strlen(data.c_str()));  // up to the first zero byte
+}
+
+Text Utf8ToGbk(const ByteArray& data) {
+  ByteArray text = data;
+  Utf8ToGbkInPlace(text);
+  return text;
 }

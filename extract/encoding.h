@@ -19,3 +19,5 @@ bool IsUtf8(const ByteArray& data);
 // The GBK form of UTF-8 data, up to its first NUL; characters without a GBK
 // form become "?". The empty text for empty data.
 Text Utf8ToGbk(const ByteArray& data);
+// The same in the data's own memory, which then holds the GBK text.
+void Utf8ToGbkInPlace(ByteArray& data);

@@ -1,5 +1,6 @@
 #include "extract/load_question_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "extract/encoding.h"
@@ -15,8 +16,8 @@ const Text kListStart = "<input type='hidden' value = '";
 const Text kListEnd = "' id='questoinList'/>";
 
 // The page's text: its bytes up to the first NUL or 0x1A character, or up to
-// a lead byte that a NUL follows.
-Text PageText(const ByteArray& bytes) {
+// a lead byte that a NUL follows. Cut in place.
+void KeepPageText(ByteArray& bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -28,7 +29,7 @@ Text PageText(const ByteArray& bytes) {
       ++i;
     }
   }
-  return bytes.substr(0, std::min(i, bytes.size()));
+  bytes.resize(std::min(i, bytes.size()));
 }
 
 }  // namespace
@@ -44,14 +45,19 @@ const Text& Utf16NoticeCaption() {
 }
 
 PageReading ReadQuestionPage(const Text& path, const std::function<void()>& showUtf16Notice) {
+  return ReadQuestionPage(ReadDataFile(path), showUtf16Notice);
+}
+
+PageReading ReadQuestionPage(FileBytes file, const std::function<void()>& showUtf16Notice) {
   PageReading reading;
-  ReadOnlyFile file(path);
-  reading.opened = file.IsOpen();
-  reading.encoding = DetectFileEncoding(path);
-  Text page = file.IsOpen() ? PageText(file.ReadAll()) : Text();
+  reading.fileError = file.error;
+  reading.opened = file.Read();
+  Text& page = file.bytes;  // empty when the page could not be read
+  reading.encoding = DetectEncoding(page);
+  KeepPageText(page);
   switch (reading.encoding) {
     case Encoding::Utf8:
-      page = Utf8ToGbk(page);
+      Utf8ToGbkInPlace(page);
       break;
     case Encoding::Utf16Le:
     case Encoding::Utf16Be:
@@ -60,9 +66,16 @@ PageReading ReadQuestionPage(const Text& path, const std::function<void()>& show
     case Encoding::Ansi:
       break;
   }
-  Text markerLine = GetLine(page, FindLineContaining(page, kLineMarker));
-  reading.questionList = TextBetween(markerLine, kListStart, kListEnd);
-  return reading;  // the file closes here, before anything is rendered
+  const std::string_view markerLine = GetLineView(page, FindLineContaining(page, kLineMarker));
+  const std::optional<TextRange> list = FindBetween(markerLine, kListStart, kListEnd);
+  if (!list) return reading;
+  // The list is kept in the page's memory: what stands after it and before
+  // it goes.
+  const std::size_t offset = static_cast<std::size_t>(markerLine.data() - page.data()) + list->offset;
+  page.resize(offset + list->length);
+  page.erase(0, offset);
+  reading.questionList = std::move(page);
+  return reading;
 }
 
 void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {

@@ -6,19 +6,24 @@
 #include "extract/encoding.h"
 #include "json/json_object.h"
 #include "extract/output_box.h"
+#include "platform/core/file.h"
 #include "platform/core/text.h"
 
 // What reading one page gave.
 struct PageReading {
-  bool opened = false;  // the file could be opened for reading
+  FileError fileError = FileError::None;  // why the page could not be read
+  bool opened = false;                    // the page was read
   Encoding encoding = Encoding::Ansi;
-  Text questionList;    // the list's JSON text; empty when none was found
+  Text questionList;  // the list's JSON text; empty when none was found
 };
 
-// The steps between the dialog and the rendering: open the page, detect its
-// encoding, read and convert its text (or show the notice for UTF-16), find
-// the marker line, cut the hidden input's value, close the file.
+// The steps between the dialog and the rendering: read the page once,
+// detect its encoding, take its text and convert it (or show the notice for
+// UTF-16), find the marker line, cut the hidden input's value. The page is
+// worked on in its own memory, so that no step copies it.
 PageReading ReadQuestionPage(const Text& path, const std::function<void()>& showUtf16Notice);
+// The same for a page already read (standard input).
+PageReading ReadQuestionPage(FileBytes page, const std::function<void()>& showUtf16Notice);
 
 // What a load needs from the program around it.
 struct LoadHost {

@@ -15,14 +15,14 @@ constexpr char16_t kReplacement = 0xFFFD;
 template <class Unit, bool kWrite>
 class Sink {
  public:
-  Sink(Unit* dst, std::size_t capacity) : m_Dst(dst), m_Capacity(capacity) {}
+  Sink(Unit* dst, std::size_t capacity) : m_dst(dst), m_capacity(capacity) {}
 
   bool Put(unsigned unit) {
     if constexpr (kWrite) {
-      if (m_Count == m_Capacity) return false;
-      m_Dst[m_Count] = static_cast<Unit>(unit);
+      if (m_count == m_capacity) return false;
+      m_dst[m_count] = static_cast<Unit>(unit);
     }
-    ++m_Count;
+    ++m_count;
     return true;
   }
 
@@ -30,19 +30,19 @@ class Sink {
   template <class Src>
   bool PutAscii(const Src* src, std::size_t k) {
     if constexpr (kWrite) {
-      if (m_Capacity - m_Count < k) return false;
-      for (std::size_t i = 0; i < k; ++i) m_Dst[m_Count + i] = static_cast<Unit>(src[i]);
+      if (m_capacity - m_count < k) return false;
+      for (std::size_t i = 0; i < k; ++i) m_dst[m_count + i] = static_cast<Unit>(src[i]);
     }
-    m_Count += k;
+    m_count += k;
     return true;
   }
 
-  std::size_t Count() const { return m_Count; }
+  std::size_t Count() const { return m_count; }
 
  private:
-  Unit* m_Dst;
-  std::size_t m_Capacity;
-  std::size_t m_Count = 0;
+  Unit* m_dst;
+  std::size_t m_capacity;
+  std::size_t m_count = 0;
 };
 
 // Length of the run of ASCII bytes starting at s, checked 8 bytes at a time.

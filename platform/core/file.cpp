@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/core/codepage.h"
@@ -15,62 +16,77 @@ std::string FileSystemName(const Text& gbkPath) {
   return Utf16ToUtf8(GbkToUtf16(std::string_view(gbkPath.c_str())));
 }
 
+// An open descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Reads until the end, or until more than the limit has come. expected is
+// a size to make room for at once (a regular file's), 0 when unknown.
+FileBytes ReadAll(int fd, std::size_t expected) {
+  FileBytes result;
+  ByteArray& bytes = result.bytes;
+  bytes.resize(expected + 1);  // one more, to see a file that grew past its size
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (bytes.size() > kMaxDataFileSize) break;
+      bytes.resize(std::min(kMaxDataFileSize + 1, std::max<std::size_t>(bytes.size() * 2, 65536)));
+    }
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {FileError::ReadFailed, {}};
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  if (used > kMaxDataFileSize) return {FileError::TooLarge, {}};
+  bytes.resize(used);  // the room left over is not given back: that would copy the page
+  return result;
+}
+
 }  // namespace
 
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_Fd = other.m_Fd;
-    other.m_Fd = -1;
-  }
-  return *this;
-}
-
-bool ReadOnlyFile::Open(const Text& gbkPath) {
-  Close();
+FileBytes ReadDataFile(const Text& gbkPath) {
   const std::string name = FileSystemName(gbkPath);
-  if (name.empty()) return false;
+  if (name.empty()) return {FileError::CannotOpen, {}};
+  // Without blocking: a FIFO that no one writes to yet opens at once.
   int fd;
   do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return {FileError::CannotOpen, {}};
+  const Descriptor file(fd);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
+  if (::fstat(fd, &info) != 0) return {FileError::ReadFailed, {}};
+  if (S_ISREG(info.st_mode)) {
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
+      return {FileError::TooLarge, {}};
+    }
+    return ReadAll(fd, static_cast<std::size_t>(info.st_size));
   }
-  m_Fd = fd;
-  return true;
+  if (!S_ISFIFO(info.st_mode)) return {FileError::NotAFile, {}};
+  // A FIFO is read as it comes, waiting for its writer.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return {FileError::ReadFailed, {}};
+  return ReadAll(fd, 0);
 }
 
-void ReadOnlyFile::Close() {
-  if (m_Fd >= 0) ::close(m_Fd);
-  m_Fd = -1;
-}
-
-ByteArray ReadOnlyFile::ReadAll() const {
-  if (m_Fd < 0) return {};
-  ByteArray bytes;
+FileBytes ReadStandardInput() {
   struct stat info {};
-  if (::fstat(m_Fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[65536];
-  off_t offset = 0;
-  for (;;) {
-    // pread: from the start whatever was read before, and the handle's own
-    // position is left alone.
-    ssize_t got = ::pread(m_Fd, chunk, sizeof chunk, offset);
-    if (got < 0 && errno == ESPIPE) got = ::read(m_Fd, chunk, sizeof chunk);  // a pipe has no start to go back to
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {};
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    offset += got;
+  if (::fstat(STDIN_FILENO, &info) != 0) return {FileError::CannotOpen, {}};
+  if (S_ISDIR(info.st_mode)) return {FileError::NotAFile, {}};
+  if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
+    return {FileError::TooLarge, {}};
   }
-  return bytes;
-}
-
-ByteArray ReadWholeFile(const Text& gbkPath) {
-  ReadOnlyFile file(gbkPath);
-  return file.ReadAll();
+  return ReadAll(STDIN_FILENO, S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
 }

@@ -1,32 +1,31 @@
 #pragma once
-// Reading files named by GBK paths. Files are opened read-only, without
-// restricting what other handles may do with them, and read as raw bytes
-// (no newline translation).
+// Reading data files named by GBK paths: read whole, once, as raw bytes (no
+// newline translation), without restricting what other handles may do.
+// Only what can be a saved page is read: a regular file of at most
+// kMaxDataFileSize bytes, or a pipe or FIFO that sends no more than that. A
+// device, a directory or a larger file is refused without being read.
+#include <cstddef>
+
 #include "platform/core/text.h"
 
-// The whole file as bytes; a missing or unreadable file gives the empty array.
-ByteArray ReadWholeFile(const Text& gbkPath);
+constexpr std::size_t kMaxDataFileSize = std::size_t{1} << 30;  // 1 GiB
 
-// An open file, closed by Close() or at the latest on destruction.
-class ReadOnlyFile {
- public:
-  ReadOnlyFile() = default;
-  explicit ReadOnlyFile(const Text& gbkPath) { Open(gbkPath); }
-  ~ReadOnlyFile() { Close(); }
-  ReadOnlyFile(ReadOnlyFile&& other) noexcept : m_Fd(other.m_Fd) { other.m_Fd = -1; }
-  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-  // Closes any file held, then opens the named one; false when that fails
-  // (missing, a directory, no permission).
-  bool Open(const Text& gbkPath);
-  bool IsOpen() const { return m_Fd >= 0; }
-  void Close();
-
-  // Every byte from the start of the file; empty when not open or on a read error.
-  ByteArray ReadAll() const;
-
- private:
-  int m_Fd = -1;
+enum class FileError {
+  None,
+  CannotOpen,       // missing, no permission, a name without a file-system form
+  NotAFile,         // a directory, a device, a socket
+  TooLarge,         // more than kMaxDataFileSize bytes
+  ReadFailed,
 };
+
+struct FileBytes {
+  FileError error = FileError::None;
+  ByteArray bytes;  // empty unless error is None
+  bool Read() const { return error == FileError::None; }
+};
+
+FileBytes ReadDataFile(const Text& gbkPath);
+
+// Standard input, read the same way (whatever kind of file it is, but a
+// directory), up to the same size.
+FileBytes ReadStandardInput();

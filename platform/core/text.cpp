@@ -1,5 +1,6 @@
 #include "platform/core/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,8 @@ std::string_view Scannable(std::string_view text) {
   }
   return text.substr(0, i);
 }
+
+constexpr std::size_t kWindow = 4096;
 
 unsigned char FoldAscii(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -89,7 +92,9 @@ std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t
   const std::size_t last = text.size() - sought.size();  // the last start that leaves room
   std::size_t i = from;
   while (i <= last) {
-    const std::size_t run = SingleByteRun(text.data() + i, text.size() - i);
+    // A window at a time: a search that finds its match early must not
+    // measure the whole rest of the text first (a split would be quadratic).
+    const std::size_t run = SingleByteRun(text.data() + i, std::min(text.size() - i, kWindow));
     if (run) {
       const std::size_t end = i + run < last + 1 ? i + run : last + 1;
       const std::size_t at = FindInRun(text, i, end, sought, ignoreCase);
@@ -108,7 +113,7 @@ std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t
 std::size_t CharStartAtOrAfter(std::string_view text, std::size_t from) {
   std::size_t i = 0;
   while (i < from && i < text.size()) {
-    const std::size_t run = SingleByteRun(text.data() + i, text.size() - i);
+    const std::size_t run = SingleByteRun(text.data() + i, std::min(text.size(), from) - i);
     if (i + run >= from) return from;
     i += run ? run : 2;
   }
@@ -117,18 +122,27 @@ std::size_t CharStartAtOrAfter(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-TextArray Split(std::string_view whole, std::string_view separator) {
+bool ForEachPiece(std::string_view whole, std::string_view separator,
+                  const std::function<bool(std::string_view piece)>& visit) {
   const std::string_view s = Scannable(whole);
-  TextArray pieces;
-  if (s.empty()) return pieces;
+  if (s.empty()) return false;
   std::size_t begin = 0;
   if (!separator.empty()) {
     for (std::size_t at; (at = FindFrom(s, separator, begin, false)) != std::string_view::npos;) {
-      pieces.emplace_back(s.substr(begin, at - begin));
+      if (!visit(s.substr(begin, at - begin))) return true;
       begin = at + separator.size();
     }
   }
-  if (begin < s.size()) pieces.emplace_back(s.substr(begin));
+  if (begin < s.size() && !visit(s.substr(begin))) return true;
+  return false;
+}
+
+TextArray Split(std::string_view whole, std::string_view separator) {
+  TextArray pieces;
+  ForEachPiece(whole, separator, [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  });
   return pieces;
 }
 

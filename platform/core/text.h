@@ -2,6 +2,7 @@
 // Texts of the program: GBK (code page 936) byte strings. Positions are
 // 1-based byte positions, -1 for "not found"; every scan steps by characters,
 // a byte of 0x80 or more being the lead of a two-byte character.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ inline std::size_t CharLength(std::string_view text, std::size_t i) {
 // Cut at every separator. Empty text: no pieces. A piece that ends at a
 // separator counts even when empty; the piece after the last one only when not.
 TextArray Split(std::string_view text, std::string_view separator);
+
+// The same pieces, as views into the text, handed one by one to visit until
+// it returns false; nothing is copied. Gives whether visit stopped the walk.
+bool ForEachPiece(std::string_view text, std::string_view separator,
+                  const std::function<bool(std::string_view piece)>& visit);
 
 // Position of the first match at or after start (below 1 counts as 1), or -1.
 // ignoreCase folds single-byte ASCII letters only. An empty sought text is

@@ -34,7 +34,7 @@ class Engine {
   // A fresh instance; empty when creation fails.
   static Engine Create();
 
-  explicit operator bool() const { return m_Instance != nullptr; }
+  explicit operator bool() const { return m_instance != nullptr; }
 
   // Only "JavaScript" is known; code runs only after it has been selected.
   bool SelectLanguage(const Text& language);
@@ -56,12 +56,33 @@ class Engine {
   Engine Share() const { return *this; }
 
   // Drops this reference, leaving it empty.
-  void Release() { m_Instance.reset(); }
+  void Release() { m_instance.reset(); }
 
  private:
   friend void testing::RaiseFatalError(Engine& engine);
-  explicit Engine(std::shared_ptr<Instance> instance) : m_Instance(std::move(instance)) {}
-  std::shared_ptr<Instance> m_Instance;
+  explicit Engine(std::shared_ptr<Instance> instance) : m_instance(std::move(instance)) {}
+  std::shared_ptr<Instance> m_instance;
+};
+
+// The script time of one load. While one lives on a thread, every engine
+// call made on that thread ends by the budget's end at the latest (as it
+// ends by its own limit of 10 s), and once the budget is spent no call
+// starts: the load's remaining calls fail at once. Budgets do not nest: an
+// inner one leaves the outer in force.
+class LoadBudget {
+ public:
+  // 30 s unless a test says otherwise.
+  LoadBudget();
+  explicit LoadBudget(std::chrono::milliseconds total);
+  ~LoadBudget();
+  LoadBudget(const LoadBudget&) = delete;
+  LoadBudget& operator=(const LoadBudget&) = delete;
+
+  // Whether the calling thread's load has used up its script time.
+  static bool Spent();
+
+ private:
+  bool m_owner = false;
 };
 
 }  // namespace script_engine

@@ -15,6 +15,8 @@ Overridable<bool>& CreationFails();
 // the change. Defaults: 10 s per call, 1 GiB per instance.
 Overridable<std::chrono::milliseconds>& TimeLimit();
 Overridable<std::size_t>& MemoryLimit();
+// The script time of a load that does not give its own. Default: 30 s.
+Overridable<std::chrono::milliseconds>& LoadBudgetLimit();
 
 // Makes the instance hit a fatal engine error, as an internal failure of the
 // engine would. The instance is broken from then on and fails every call;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/codepage.h"
 #include "platform/core/file.h"
@@ -28,6 +31,16 @@ class FileTest : public ::testing::Test {
     return test_files::GbkPath(path);
   }
 
+  // A file of the given size that holds no data (it takes no disk).
+  Text Sparse(const std::string& name, off_t size) {
+    const fs::path path = dir_ / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    return test_files::GbkPath(path);
+  }
+
   fs::path dir_;
 };
 
@@ -40,71 +53,94 @@ std::size_t OpenDescriptors() {
 const std::string kBytes = std::string("line\r\n\0\x1A\xD6\xD0\r\n", 11) + "\n";
 
 TEST_F(FileTest, ReadsEveryByteUnchanged) {
-  EXPECT_EQ(ReadWholeFile(Write("page.html", kBytes)), kBytes);
+  FileBytes read = ReadDataFile(Write("page.html", kBytes));
+  EXPECT_TRUE(read.Read());
+  EXPECT_EQ(read.bytes, kBytes);
+  std::string big(300000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>(i);
+  EXPECT_EQ(ReadDataFile(Write("big", big)).bytes, big);
+  EXPECT_TRUE(ReadDataFile(Write("empty", "")).Read()) << "an empty page is a page";
 }
 
 TEST_F(FileTest, GbkPathNamesTheUtf8File) {
   const Text gbkPath = Write("\xE8\xAF\x95\xE9\xA2\x98.html", kBytes);  // 试题.html
   ASSERT_NE(gbkPath.find("\xCA\xD4\xCC\xE2"), std::string::npos) << "path arrives as GBK";
-  EXPECT_EQ(ReadWholeFile(gbkPath), kBytes);
+  EXPECT_EQ(ReadDataFile(gbkPath).bytes, kBytes);
 }
 
-TEST_F(FileTest, MissingEmptyOrDirectoryGivesEmpty) {
-  EXPECT_EQ(ReadWholeFile(Text(dir_.string()) + "/missing"), "");
-  EXPECT_EQ(ReadWholeFile(Write("empty", "")), "");
-  EXPECT_EQ(ReadWholeFile(dir_.string()), "");
-  EXPECT_EQ(ReadWholeFile(""), "");
-  ReadOnlyFile file;
-  EXPECT_FALSE(file.Open(dir_.string()));
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(file.ReadAll(), "");
+// Only what can be a saved page is read; the rest is refused without reading.
+TEST_F(FileTest, WhatIsNoPageIsRefusedUnread) {
+  struct Case {
+    const char* name;
+    Text path;
+    FileError error;
+  };
+  const Case cases[] = {
+      {"missing", Text(dir_.string()) + "/missing", FileError::CannotOpen},
+      {"no name", "", FileError::CannotOpen},
+      {"directory", Text(dir_.string()), FileError::NotAFile},
+      {"endless device", "/dev/zero", FileError::NotAFile},
+      {"empty device", "/dev/null", FileError::NotAFile},
+      {"one byte past 1 GiB", Sparse("big", static_cast<off_t>(kMaxDataFileSize) + 1), FileError::TooLarge},
+      {"64 GiB", Sparse("huge", off_t{64} << 30), FileError::TooLarge},
+  };
+  for (const Case& c : cases) {
+    FileBytes read = ReadDataFile(c.path);
+    EXPECT_EQ(read.error, c.error) << c.name;
+    EXPECT_TRUE(read.bytes.empty()) << c.name;
+    EXPECT_LT(read.bytes.capacity(), std::size_t{1} << 20) << c.name << ": nothing was read";
+  }
 }
 
-TEST_F(FileTest, LargeFileReadWhole) {
-  std::string big(300000, 'x');
-  for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>(i);
-  EXPECT_EQ(ReadWholeFile(Write("big", big)), big);
+TEST_F(FileTest, AFifoIsReadAsItsWriterSendsAndOneWithoutWriterIsEmpty) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << kBytes << kBytes; });
+  FileBytes read = ReadDataFile(test_files::GbkPath(fifo));
+  writer.join();
+  EXPECT_TRUE(read.Read());
+  EXPECT_EQ(read.bytes, kBytes + kBytes);
+
+  FileBytes nobody = ReadDataFile(test_files::GbkPath(fifo));  // must not wait for a writer
+  EXPECT_TRUE(nobody.Read());
+  EXPECT_EQ(nobody.bytes, "");
 }
 
-TEST_F(FileTest, HandleReadsFromStartEveryTimeAndLetsOthersWrite) {
-  const Text path = Write("shared", "first");
-  ReadOnlyFile file(path);
-  ASSERT_TRUE(file.IsOpen());
-  EXPECT_EQ(file.ReadAll(), "first");
-  EXPECT_EQ(file.ReadAll(), "first");
-  // While it is open, others may write the file and read it by its path.
-  std::ofstream(dir_ / "shared", std::ios::binary | std::ios::app) << "+more";
-  EXPECT_EQ(ReadWholeFile(path), "first+more");
-  EXPECT_EQ(file.ReadAll(), "first+more");
-  file.Close();
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(file.ReadAll(), "");
-  file.Close();  // closing twice is harmless
+TEST_F(FileTest, StandardInputIsReadWhole) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int savedInput = ::dup(STDIN_FILENO);
+  ASSERT_EQ(::dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+  ::close(pipeEnds[0]);
+  std::thread writer([&] {
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(::write(pipeEnds[1], kBytes.data(), kBytes.size()), ssize_t(kBytes.size()));
+    ::close(pipeEnds[1]);
+  });
+  FileBytes read = ReadStandardInput();
+  writer.join();
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+  EXPECT_TRUE(read.Read());
+  EXPECT_EQ(read.bytes.size(), 1000 * kBytes.size());
+  EXPECT_EQ(read.bytes.substr(0, kBytes.size()), kBytes);
 }
 
-TEST_F(FileTest, HandlesCloseOnDestructionAndAfterReads) {
+TEST_F(FileTest, NoDescriptorIsLeft) {
   const Text path = Write("counted", "x");
   const std::size_t before = OpenDescriptors();
-  {
-    ReadOnlyFile file(path);
-    ASSERT_TRUE(file.IsOpen());
-    EXPECT_EQ(OpenDescriptors(), before + 1);
+  for (int i = 0; i < 3; ++i) {
+    ReadDataFile(path);
+    ReadDataFile(Text(dir_.string()));
+    ReadDataFile("/dev/zero");
   }
-  EXPECT_EQ(OpenDescriptors(), before);
-  for (int i = 0; i < 3; ++i) ReadWholeFile(path);
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(FileTest, MovedHandleOwnsTheFile) {
-  ReadOnlyFile a(Write("moved", "data"));
-  ReadOnlyFile b(std::move(a));
-  EXPECT_FALSE(a.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from state is specified
-  EXPECT_EQ(b.ReadAll(), "data");
-  ReadOnlyFile c;
-  c = std::move(b);
-  EXPECT_EQ(c.ReadAll(), "data");
-  EXPECT_TRUE(c.Open(Write("other", "next")));
-  EXPECT_EQ(c.ReadAll(), "next");
+TEST_F(FileTest, OthersMayWriteTheFileMeanwhile) {
+  const Text path = Write("shared", "first");
+  std::ofstream other(dir_ / "shared", std::ios::binary | std::ios::app);
+  other << "+more" << std::flush;
+  EXPECT_EQ(ReadDataFile(path).bytes, "first+more");
 }
 
 }  // namespace

@@ -19,17 +19,17 @@ namespace {
 // outside them, the size box refuses it, and a choice outside is not taken.
 class FontDialog : public QFontDialog {
  public:
-  FontDialog(QWidget* parent, int minSize, int maxSize) : QFontDialog(parent), m_Min(minSize), m_Max(maxSize) {
+  FontDialog(QWidget* parent, int minSize, int maxSize) : QFontDialog(parent), m_min(minSize), m_max(maxSize) {
     setOption(QFontDialog::DontUseNativeDialog);
     if (Limited()) LimitSizeWidgets();
   }
 
   void accept() override {
     double size = currentFont().pointSizeF();
-    if (Limited() && (size < m_Min || size > m_Max)) {
+    if (Limited() && (size < m_min || size > m_max)) {
       // Told without a nested loop, like the dialog itself is shown.
       auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                  tr("Size must be between %1 and %2 points.").arg(m_Min).arg(m_Max),
+                                  tr("Size must be between %1 and %2 points.").arg(m_min).arg(m_max),
                                   QMessageBox::Ok, this);  // owned by the dialog
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->open();
@@ -39,13 +39,13 @@ class FontDialog : public QFontDialog {
   }
 
  private:
-  bool Limited() const { return m_Min > 0 || m_Max > 0; }
-  bool InRange(int size) const { return size >= m_Min && (m_Max <= 0 || size <= m_Max); }
+  bool Limited() const { return m_min > 0 || m_max > 0; }
+  bool InRange(int size) const { return size >= m_min && (m_max <= 0 || size <= m_max); }
 
   void LimitSizeWidgets() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
       if (auto* sizes = qobject_cast<QIntValidator*>(const_cast<QValidator*>(edit->validator()))) {
-        sizes->setRange(m_Min, m_Max > 0 ? m_Max : sizes->top());
+        sizes->setRange(m_min, m_max > 0 ? m_max : sizes->top());
       }
     }
     for (QListView* list : findChildren<QListView*>()) {
@@ -72,8 +72,8 @@ class FontDialog : public QFontDialog {
     return isNumber;
   }
 
-  int m_Min;
-  int m_Max;
+  int m_min;
+  int m_max;
 };
 
 QFont StartFont(const Setup& setup) {

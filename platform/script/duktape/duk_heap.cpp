@@ -7,6 +7,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/core/thread.h"
+
 namespace duk_heap {
 
 // Every block carries this header, so the arena can count its bytes and, for
@@ -22,6 +24,8 @@ struct Arena {
   std::size_t used = 0;
   BlockHeader ring{&ring, &ring, 0};
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::min();
+  bool running = false;  // between StartDeadline and EndDeadline
+  unsigned loopChecks = 0;
 
   void Link(BlockHeader* b) {
     b->prev = ring.prev;
@@ -110,48 +114,63 @@ struct StackBounds {
 
 }  // namespace
 
-BoundedHeap::BoundedHeap(Passkey) : arena_(std::make_unique<Arena>()) {}
+BoundedHeap::BoundedHeap(Passkey) : m_arena(std::make_unique<Arena>()) {}
 
 std::unique_ptr<BoundedHeap> BoundedHeap::Create(std::size_t memoryLimit) {
   auto heap = std::make_unique<BoundedHeap>(Passkey{});
-  heap->arena_->limit = memoryLimit;
+  heap->m_arena->limit = memoryLimit;
   try {
     // No fatal handler of our own: with C++ exceptions Duktape's default one
     // throws duk_fatal_exception, which it never swallows itself.
-    heap->context_ = duk_create_heap(Alloc, Realloc, Free, heap->arena_.get(), nullptr);
+    heap->m_context = duk_create_heap(Alloc, Realloc, Free, heap->m_arena.get(), nullptr);
   } catch (const std::exception&) {
-    heap->context_ = nullptr;
+    heap->m_context = nullptr;
   }
-  if (!heap->context_) return nullptr;  // the destructor frees any partial heap
+  if (!heap->m_context) return nullptr;  // the destructor frees any partial heap
   return heap;
 }
 
 BoundedHeap::~BoundedHeap() {
-  if (context_ && !broken_) {
+  if (m_context && !m_broken) {
     EndDeadline();
     try {
-      duk_destroy_heap(context_);
+      duk_destroy_heap(m_context);
     } catch (const std::exception&) {
       // Nothing more to do with Duktape; the blocks go below.
     }
   }
-  arena_->FreeAll();
+  m_arena->FreeAll();
 }
 
-void BoundedHeap::StartDeadline(std::chrono::milliseconds limit) {
-  arena_->deadline = std::chrono::steady_clock::now() + limit;
+void BoundedHeap::StartDeadline(std::chrono::steady_clock::time_point deadline) {
+  m_arena->deadline = deadline;
+  m_arena->running = true;
 }
 
-void BoundedHeap::EndDeadline() { arena_->deadline = std::chrono::steady_clock::time_point::min(); }
+void BoundedHeap::EndDeadline() {
+  m_arena->deadline = std::chrono::steady_clock::time_point::min();
+  m_arena->running = false;
+}
 
-std::size_t BoundedHeap::BytesInUse() const { return arena_->used; }
+std::size_t BoundedHeap::BytesInUse() const { return m_arena->used; }
 
 }  // namespace duk_heap
 
 // Called by Duktape's executor every so many instructions (duk_config.h).
+// An ending process stops every script at once.
 int examtext_duk_timed_out(void* heapUserData) {
   const auto* arena = static_cast<const duk_heap::Arena*>(heapUserData);
-  return std::chrono::steady_clock::now() >= arena->deadline ? 1 : 0;
+  return std::chrono::steady_clock::now() >= arena->deadline || thread_layer::IsProcessExiting() ? 1 : 0;
+}
+
+// Called from the loops that the executor's counter does not reach (property
+// reads and writes, the regexp matcher, the lexer; see cmake/Duktape.cmake),
+// so often that the clock is read only every few thousand calls. Outside a
+// call (building or destroying the heap) it never stops anything.
+int examtext_duk_loop_check(void* heapUserData) {
+  auto* arena = static_cast<duk_heap::Arena*>(heapUserData);
+  if (!arena->running || (++arena->loopChecks & 0x3FFF) != 0) return 0;
+  return examtext_duk_timed_out(heapUserData);
 }
 
 // Called by Duktape before recursing in the compiler, JSON, regexp and calls.

@@ -23,24 +23,24 @@ class BoundedHeap {
   BoundedHeap(const BoundedHeap&) = delete;
   BoundedHeap& operator=(const BoundedHeap&) = delete;
 
-  duk_context* Context() const { return context_; }
+  duk_context* Context() const { return m_context; }
 
   // Scripts run only between StartDeadline and EndDeadline; outside (e.g.
   // finalizers run while the heap is destroyed) they time out at once.
-  void StartDeadline(std::chrono::milliseconds limit);
+  void StartDeadline(std::chrono::steady_clock::time_point deadline);
   void EndDeadline();
 
   // After a fatal error the heap's state is unknown: it is never handed to
   // Duktape again, and its memory is released block by block instead.
-  void MarkBroken() { broken_ = true; }
-  bool Broken() const { return broken_; }
+  void MarkBroken() { m_broken = true; }
+  bool Broken() const { return m_broken; }
 
   std::size_t BytesInUse() const;
 
  private:
-  std::unique_ptr<Arena> arena_;
-  duk_context* context_ = nullptr;
-  bool broken_ = false;
+  std::unique_ptr<Arena> m_arena;
+  duk_context* m_context = nullptr;
+  bool m_broken = false;
 };
 
 }  // namespace duk_heap

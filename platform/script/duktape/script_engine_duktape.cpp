@@ -1,6 +1,7 @@
 #include "platform/script/script_engine.h"
 #include "platform/script/script_engine_testing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -12,6 +13,16 @@
 namespace script_engine {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The calling thread's load budget, when one lives.
+struct ThreadBudget {
+  bool active = false;
+  bool spent = false;
+  Clock::time_point end{};
+};
+thread_local ThreadBudget t_budget;
 
 enum class Want { kNothing, kBool, kNumber, kText };
 
@@ -91,11 +102,11 @@ bool ReadsAsNumber(std::string_view s, double& value) {
 
 class Instance {
  public:
-  explicit Instance(std::unique_ptr<duk_heap::BoundedHeap> heap) : m_Heap(std::move(heap)) {}
+  explicit Instance(std::unique_ptr<duk_heap::BoundedHeap> heap) : m_heap(std::move(heap)) {}
 
   bool SelectLanguage(const Text& language) {
     if (language != "JavaScript") return false;
-    m_LanguageSelected = true;
+    m_languageSelected = true;
     return true;
   }
 
@@ -150,11 +161,11 @@ class Instance {
 
   void RaiseFatal() {
     if (!Usable()) return;
-    Guarded([&] { duk_fatal(m_Heap->Context(), "fatal error raised for a test"); });
+    Guarded([&] { duk_fatal(m_heap->Context(), "fatal error raised for a test"); });
   }
 
  private:
-  bool Usable() const { return m_LanguageSelected && !m_Heap->Broken(); }
+  bool Usable() const { return m_languageSelected && !m_heap->Broken(); }
 
   // Calls f, turning a fatal engine error into a broken instance. Duktape's
   // fatal handler must not return; built with C++ exceptions, it throws
@@ -165,7 +176,7 @@ class Instance {
       f();
       return true;
     } catch (const std::exception&) {
-      m_Heap->MarkBroken();
+      m_heap->MarkBroken();
       return false;
     }
   }
@@ -174,15 +185,24 @@ class Instance {
   // Take, which reads and pops it.
   bool Run(const Text& code, bool program, Want want) {
     thread_layer::SuspensionPoint();
-    if (!Usable()) return false;
+    if (!Usable() || thread_layer::IsProcessExiting()) return false;
+    Clock::time_point deadline = Clock::now() + testing::TimeLimit().Get();
+    if (t_budget.active) {
+      if (t_budget.spent || Clock::now() >= t_budget.end) {
+        t_budget.spent = true;
+        return false;
+      }
+      deadline = std::min(deadline, t_budget.end);
+    }
     const std::string source = duk_text::ToEngine(code);
     Call call{&source, program, want};
-    duk_context* ctx = m_Heap->Context();
+    duk_context* ctx = m_heap->Context();
     const duk_idx_t top = duk_get_top(ctx);
     duk_int_t rc = DUK_EXEC_ERROR;
-    m_Heap->StartDeadline(testing::TimeLimit().Get());
+    m_heap->StartDeadline(deadline);
     const bool survived = Guarded([&] { rc = duk_safe_call(ctx, RunProtected, &call, 0, 1); });
-    m_Heap->EndDeadline();
+    m_heap->EndDeadline();
+    if (t_budget.active && Clock::now() >= t_budget.end) t_budget.spent = true;
     if (!survived) return false;
     if (rc != DUK_EXEC_SUCCESS || want == Want::kNothing) {
       duk_set_top(ctx, top);  // drops the error or the result
@@ -193,14 +213,14 @@ class Instance {
 
   template <typename T, typename Read>
   T Take(Read&& read) {
-    duk_context* ctx = m_Heap->Context();
+    duk_context* ctx = m_heap->Context();
     T value = read(ctx);
     duk_pop(ctx);  // a primitive: popping it runs no script
     return value;
   }
 
-  std::unique_ptr<duk_heap::BoundedHeap> m_Heap;
-  bool m_LanguageSelected = false;
+  std::unique_ptr<duk_heap::BoundedHeap> m_heap;
+  bool m_languageSelected = false;
 };
 
 Engine Engine::Create() {
@@ -212,13 +232,32 @@ Engine Engine::Create() {
   return Engine(std::make_shared<Instance>(std::move(heap)));
 }
 
-bool Engine::SelectLanguage(const Text& language) { return m_Instance && m_Instance->SelectLanguage(language); }
-bool Engine::AddCode(const Text& code) { return m_Instance && m_Instance->AddCode(code); }
-bool Engine::EvalBool(const Text& code) { return m_Instance && m_Instance->EvalBool(code); }
-double Engine::EvalNumber(const Text& code) { return m_Instance ? m_Instance->EvalNumber(code) : 0; }
-Text Engine::EvalText(const Text& code) { return m_Instance ? m_Instance->EvalText(code) : Text(); }
+bool Engine::SelectLanguage(const Text& language) { return m_instance && m_instance->SelectLanguage(language); }
+bool Engine::AddCode(const Text& code) { return m_instance && m_instance->AddCode(code); }
+bool Engine::EvalBool(const Text& code) { return m_instance && m_instance->EvalBool(code); }
+double Engine::EvalNumber(const Text& code) { return m_instance ? m_instance->EvalNumber(code) : 0; }
+Text Engine::EvalText(const Text& code) { return m_instance ? m_instance->EvalText(code) : Text(); }
+
+LoadBudget::LoadBudget() : LoadBudget(testing::LoadBudgetLimit().Get()) {}
+
+LoadBudget::LoadBudget(std::chrono::milliseconds total) {
+  if (t_budget.active) return;
+  m_owner = true;
+  t_budget = {true, false, Clock::now() + total};
+}
+
+LoadBudget::~LoadBudget() {
+  if (m_owner) t_budget = {};
+}
+
+bool LoadBudget::Spent() { return t_budget.active && t_budget.spent; }
 
 namespace testing {
+
+Overridable<std::chrono::milliseconds>& LoadBudgetLimit() {
+  static Overridable<std::chrono::milliseconds> limit(std::chrono::seconds(30));
+  return limit;
+}
 
 Overridable<bool>& CreationFails() {
   static Overridable<bool> fails(false);
@@ -236,7 +275,7 @@ Overridable<std::size_t>& MemoryLimit() {
 }
 
 void RaiseFatalError(Engine& engine) {
-  if (engine.m_Instance) engine.m_Instance->RaiseFatal();
+  if (engine.m_instance) engine.m_instance->RaiseFatal();
 }
 
 }  // namespace testing
