@@ -8,6 +8,8 @@
 #include "extract/load_question_file.h"
 #include "extract/render_question_list.h"
 #include "json/json_object.h"
+#include "platform/core/file.h"
+#include "platform/script/script_engine.h"
 #include "platform/core/codepage.h"
 
 namespace {
@@ -17,7 +19,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Writes the questions and options of each saved exam page to standard\n"
     "output, exactly as the window's text box would show them, pages one\n"
-    "after another: as UTF-8, or with --gbk as GBK bytes.\n"
+    "after another: as UTF-8, or with --gbk as GBK bytes. A PAGE of - is\n"
+    "read from standard input.\n"
     "\n"
     "Exit status: 0 every page's question list was read; 1 a file could not\n"
     "be read; 2 a page had no question list or it did not parse (the highest\n"
@@ -42,39 +45,62 @@ class StreamBox : public OutputBox {
 struct PageName {
   std::string shown;
   Text path;
+  bool standardInput = false;  // "-"
   // Without a GBK form the converted name would stand for another file.
-  bool convertible;
+  bool convertible = true;
 };
 
 PageName NameOf(std::string_view arg) {
   std::optional<Text> path = Utf16ToGbkExact(Utf8ToUtf16(arg));
-  return {std::string(arg), path.value_or(Text()), path.has_value()};
+  return {std::string(arg), path.value_or(Text()), false, path.has_value()};
+}
+
+PageName StandardInput() { return {"-", Text(), true, true}; }
+
+const char* WhyUnreadable(FileError error) {
+  switch (error) {
+    case FileError::CannotOpen: return "cannot be read (missing, or no permission)";
+    case FileError::NotAFile: return "cannot be read (not a file or a pipe)";
+    case FileError::TooLarge: return "cannot be read (larger than 1 GiB)";
+    case FileError::ReadFailed:
+    case FileError::None: break;
+  }
+  return "cannot be read";
 }
 
 int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   const std::string& shown = page.shown;
   auto notice = [&] { err << shown << ": " << ToUtf8(Utf16NoticeText()) << "\n"; };
+  // The page's scripts have this one budget of time, like a load in the window.
+  script_engine::LoadBudget budget;
   box.SetContent(Text());
-  PageReading reading = page.convertible ? ReadQuestionPage(page.path, notice) : PageReading{};
+  PageReading reading;
+  if (page.standardInput) {
+    reading = ReadQuestionPage(ReadStandardInput(), notice);
+  } else if (page.convertible) {
+    reading = ReadQuestionPage(page.path, notice);
+  }
   JsonObject json;
-  bool parsed = RenderQuestionList(reading.questionList, json, box);
+  const Rendering rendering = RenderQuestionList(reading.questionList, json, box);
   if (!page.convertible) {
     err << shown << ": cannot be read (the name has no GBK form)\n";
     return kCliUnreadable;
   }
   if (!reading.opened) {
-    err << shown << ": cannot be read\n";
+    err << shown << ": " << WhyUnreadable(reading.fileError) << "\n";
     return kCliUnreadable;
   }
   if (reading.questionList.empty()) {
     err << shown << ": no question list found\n";
     return kCliNoQuestionList;
   }
-  if (!parsed) {
-    err << shown << ": the question list does not parse\n";
-    return kCliNoQuestionList;
+  switch (rendering) {
+    case Rendering::Rendered: return kCliOk;
+    case Rendering::NotParsed: err << shown << ": the question list does not parse\n"; break;
+    case Rendering::TooLong: err << shown << ": the question list is too long to render\n"; break;
+    case Rendering::OutOfTime: err << shown << ": the question list's scripts ran out of time\n"; break;
   }
-  return kCliOk;
+  return kCliNoQuestionList;
 }
 
 int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -91,6 +117,8 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
       gbk = true;
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && arg == "-") {
+      pages.push_back(StandardInput());
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       err << "examtext-cli: unknown option " << arg << "\n" << kUsage;
       return kCliUsage;

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kWaitSlice = 1000;
 
+// How long closing the window waits for a worker; the process ends within
+// about this long whatever the worker does.
+constexpr DWORD kExitGrace = 500;
+bool g_workerLeftRunning = false;
+
 // Set while a tick waits for the worker: further ticks return at once, so
 // waits do not pile up on the window thread's stack while a worker lives.
 bool g_tickWaiting = false;
@@ -127,7 +132,12 @@ void OnTimerTick() {
 void StopWorkerForExit() {
   thread_layer::BeginProcessExit();
   if (!g_workerThread) return;
-  WaitForSingleObject(g_workerThread, INFINITE);
+  if (WaitForSingleObject(g_workerThread, kExitGrace) != WAIT_OBJECT_0) {
+    g_workerLeftRunning = true;
+    return;
+  }
   CloseHandle(g_workerThread);
   g_workerThread = nullptr;
 }
+
+bool WorkerLeftRunning() { return g_workerLeftRunning; }

@@ -25,6 +25,12 @@ DWORD WorkerEntry(void* parameter);
 // folder, and the UTF-16 notice as a message box without an owner.
 LoadHost WorkerLoadHost();
 
-// Run at exit before the globals are released: lets a running worker finish
-// (its window calls and engine starts fail at once from now on) and waits for it.
+// Run at exit before the globals are released: the process is marked as
+// ending, which ends the worker's dialogs, window calls and scripts at once,
+// and the worker is given a moment to finish. One that does not (it waits
+// for a pipe, or converts a huge page) is left to the process exit.
 void StopWorkerForExit();
+
+// Whether a worker was left running at exit: the globals it uses are then
+// not released, and the process ends without running its destructors.
+bool WorkerLeftRunning();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/globals.h"
@@ -25,6 +26,12 @@ void InitGlobals() {
 
 void ReleaseGlobals() {
   for (gui::Procedure procedure : BeforeRelease()) procedure();
+  if (WorkerLeftRunning()) {
+    // Still in the worker's hands: left to the process exit.
+    static_cast<void>(g_dialog.release());
+    static_cast<void>(g_json.release());
+    return;
+  }
   g_dialog.reset();
   g_json.reset();
 }
@@ -60,5 +67,8 @@ int RunSession(gui::Runtime& runtime) {
 
 int RunProgram(int argc, char** argv) {
   gui::Runtime runtime(argc, argv);
-  return RunSession(runtime);
+  const int code = RunSession(runtime);
+  // Destructors would pull things from under a worker left running.
+  if (WorkerLeftRunning()) std::_Exit(code);
+  return code;
 }

@@ -8,6 +8,7 @@
 #include "extract/text_helpers.h"
 #include "platform/core/codepage.h"
 #include "platform/core/file.h"
+#include "platform/script/script_engine.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ PageReading ReadQuestionPage(FileBytes file, const std::function<void()>& showUt
 
 void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {
   static const Text title = Utf16ToGbk(u"打开数据文件");
+  script_engine::LoadBudget budget;
   box.SetContent(Text());
   Text path = host.openFile(title, host.programFolder);
   Text questionList;

@@ -4,6 +4,7 @@
 
 #include "extract/text_helpers.h"
 #include "platform/core/codepage.h"
+#include "platform/script/script_engine.h"
 
 namespace {
 
@@ -12,33 +13,49 @@ const Text& Comma() {
   return comma;
 }
 
-// A list of as many empty texts as the parsed array has elements.
-TextArray EmptyItems(JsonObject& json) {
-  return TextArray(static_cast<std::size_t>(std::max(json.GetCount(), 0)));
+// A list claims its length: one of 2^31 - 1 elements costs a page a few
+// bytes. More elements than could ever render make a list that does not
+// render, as one that does not parse.
+constexpr int kMostItems = 1'000'000;
+
+// What a renderer goes through: as many items as the first count gave (or
+// as many as it keeps for a list that does not render), of which those that
+// the second count still covers are read from the list, in order. Items are
+// read as they are rendered, so nothing here grows with what a list claims.
+struct Items {
+  Rendering outcome = Rendering::Rendered;
+  int size = 0;
+  int read = 0;
+};
+
+Items ListItems(JsonObject& json, bool parsed, int sizeUnrendered) {
+  Items items{parsed ? Rendering::Rendered : Rendering::NotParsed, sizeUnrendered, 0};
+  if (parsed) {
+    const int first = json.GetCount();
+    if (first > kMostItems) return {Rendering::TooLong, sizeUnrendered, 0};
+    items.size = std::max(first, 0);
+  }
+  items.read = std::min(json.GetCount(), items.size);
+  return items;
 }
 
-// Fills the list with the JSON text of each element; the count is read anew.
-void ReadItems(JsonObject& json, TextArray& items) {
-  int n = std::min(json.GetCount(), static_cast<int>(items.size()));
-  for (int i = 1; i <= n; ++i) items[i - 1] = json.GetItemText(i - 1, {}, true);
-}
+// The load's script time is used up: nothing more is rendered.
+bool Stopped() { return script_engine::LoadBudget::Spent(); }
 
 }  // namespace
 
-bool RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box) {
-  TextArray items(1);
-  bool parsed = json.Parse(questionListJson);
-  if (parsed) items = EmptyItems(json);
-  // A failed parse keeps the one empty item, which renders as an empty entry.
-  ReadItems(json, items);
-
-  for (const Text& item : items) {
+Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box) {
+  // A list that does not render gives one empty item: an empty entry.
+  const Items items = ListItems(json, json.Parse(questionListJson), 1);
+  for (int i = 0; i < items.size; ++i) {
+    if (Stopped()) return Rendering::OutOfTime;
+    const Text item = i < items.read ? json.GetItemText(i, {}, true) : Text();
     Text number = GetFieldText(item, "num");
     Text wording = GetFieldText(item, "question");
     box.Append(number + Comma() + wording + "\r\n");
     RenderOptions(TextBetween(item, "lpQuestionAnswerList\":", ",\"num\":"), box);
   }
-  return parsed;
+  return Stopped() ? Rendering::OutOfTime : items.outcome;
 }
 
 Text GetFieldText(const Text& objectJson, const Text& memberName) {
@@ -51,11 +68,10 @@ Text GetFieldText(const Text& objectJson, const Text& memberName) {
 
 void RenderOptions(const Text& optionsJson, OutputBox& box) {
   JsonObject options;
-  TextArray items;
-  if (options.Parse(optionsJson)) items = EmptyItems(options);
-  ReadItems(options, items);
-
-  for (const Text& item : items) {
+  const Items items = ListItems(options, options.Parse(optionsJson), 0);
+  for (int i = 0; i < items.size; ++i) {
+    if (Stopped()) return;
+    const Text item = i < items.read ? options.GetItemText(i, {}, true) : Text();
     Text label = GetFieldText(item, "optionNum");
     Text optionText = GetFieldText(item, "contentType");
     box.Append("    " + label + Comma() + optionText);

@@ -6,9 +6,16 @@
 #include "extract/output_box.h"
 #include "platform/core/text.h"
 
+// How a rendering ended.
+enum class Rendering {
+  Rendered,
+  NotParsed,   // the list is not a value (an empty entry is rendered)
+  TooLong,     // it claims more elements than could render (the same)
+  OutOfTime,   // the load's script time ran out: the rendering stopped there
+};
+
 // Parses the list into json (which keeps it) and appends every question.
-// Gives whether the list parsed; the output is the same either way.
-bool RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box);
+Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box);
 
 // One member of one JSON object text, as plain text; empty when missing.
 Text GetFieldText(const Text& objectJson, const Text& memberName);

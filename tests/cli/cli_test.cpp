@@ -1,9 +1,6 @@
 // examtext-cli: in-process through RunCli, and once as the real program.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +14,8 @@
 
 #include "app/cli.h"
 #include "platform/core/codepage.h"
+#include "support/run_program.h"
 #include "support/test_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -200,36 +196,11 @@ fs::path CliProgram() { return EXAMTEXT_CLI; }  // the build's current program
 
 // stdoutPath: where standard output goes instead of the returned text.
 CliRun RunProgram(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {-1, "", "pipe failed"};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutPath)
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
-  else
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-  const std::string program = CliProgram().string();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  auto drain = [](int fd) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return bytes;
-  };
-  CliRun run{-1, drain(outPipe[0]), drain(errPipe[0])};
-  int status = 0;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
+  support::ProgramOptions options;
+  options.stdoutPath = stdoutPath;
+  const support::ProgramRun run = support::RunProgram(CliProgram().string(), args, options);
+  EXPECT_FALSE(run.timedOut);
+  return {run.status, run.out, run.err};
 }
 
 TEST(CliProgram, WritesTheBytesAndExitsWithTheStatus) {

@@ -41,7 +41,7 @@ Loaded Load(const Text& gbkPath) {
   Loaded loaded;
   loaded.reading = ReadQuestionPage(gbkPath, [&] { ++loaded.notices; });
   JsonObject json;
-  loaded.parsed = RenderQuestionList(loaded.reading.questionList, json, loaded.box);
+  loaded.parsed = RenderQuestionList(loaded.reading.questionList, json, loaded.box) == Rendering::Rendered;
   return loaded;
 }
 

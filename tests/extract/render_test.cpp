@@ -34,7 +34,7 @@ TEST_P(RenderCases, BoxHoldsExactlyTheExpectedText) {
   const RenderCase& c = GetParam();
   JsonObject json;
   RecordingBox box;
-  EXPECT_EQ(RenderQuestionList(Gbk(c.listJson), json, box), c.parsed);
+  EXPECT_EQ(RenderQuestionList(Gbk(c.listJson), json, box) == Rendering::Rendered, c.parsed);
   EXPECT_EQ(box.content, Gbk(c.boxText));
   EXPECT_EQ(box.setContentCalls, 0) << "rendering only appends";
 }
@@ -132,14 +132,14 @@ TEST(RenderQuestionList, AppendsAfterWhatTheBoxHolds) {
 TEST(RenderQuestionList, JsonObjectKeepsTheParsedList) {
   JsonObject json;
   RecordingBox box;
-  ASSERT_TRUE(RenderQuestionList(Gbk(kExample), json, box));
+  ASSERT_EQ(RenderQuestionList(Gbk(kExample), json, box), Rendering::Rendered);
   EXPECT_EQ(json.GetCount(), 2);
   EXPECT_EQ(json.GetText("[1].question"), "T2");
   EXPECT_EQ(json.GetCount("[0].lpQuestionAnswerList"), 2);
 
   // A list that does not parse replaces it all the same.
   RecordingBox second;
-  EXPECT_FALSE(RenderQuestionList("[{", json, second));
+  EXPECT_EQ(RenderQuestionList("[{", json, second), Rendering::NotParsed);
   EXPECT_EQ(json.GetCount(), 0);
   EXPECT_EQ(json.GetText("[1].question"), "");
 }
@@ -149,7 +149,7 @@ TEST(RenderQuestionList, WithoutEngineRendersTheEmptyEntry) {
     CreationFails noEngines;
     JsonObject json;
     RecordingBox box;
-    EXPECT_FALSE(RenderQuestionList(Gbk(kExample), json, box));
+    EXPECT_EQ(RenderQuestionList(Gbk(kExample), json, box), Rendering::NotParsed);
     EXPECT_EQ(box.content, kNoQuestions);
   }
   // An object that started without engine does not get one later.
@@ -159,7 +159,7 @@ TEST(RenderQuestionList, WithoutEngineRendersTheEmptyEntry) {
     json = std::make_unique<JsonObject>();
   }
   RecordingBox box;
-  EXPECT_FALSE(RenderQuestionList(Gbk(kExample), *json, box));
+  EXPECT_EQ(RenderQuestionList(Gbk(kExample), *json, box), Rendering::NotParsed);
   EXPECT_EQ(box.content, kNoQuestions);
   EXPECT_EQ(json->GetCount(), 0);
 }

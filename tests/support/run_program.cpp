@@ -1,0 +1,119 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace support {
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const ProgramOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  ProgramRun run;
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // In the child only async-signal-safe calls until exec.
+    if (options.addressSpace) {
+      struct rlimit limit {options.addressSpace, options.addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ::dup2(in[0], 0);
+    if (options.stdoutPath) {
+      const int fd = ::open(options.stdoutPath, O_WRONLY);
+      ::dup2(fd, 1);
+    } else {
+      ::dup2(out[1], 1);
+    }
+    ::dup2(err[1], 2);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (pid < 0) {
+    for (int fd : {in[1], out[0], err[0]}) ::close(fd);
+    return run;
+  }
+
+  // Feed the input and drain both outputs together, so that neither side
+  // waits for the other, until both outputs end or the deadline passes.
+  std::string input = options.input.value_or("");
+  std::size_t fed = 0;
+  int inFd = in[1];
+  if (input.empty()) {
+    ::close(inFd);
+    inFd = -1;
+  } else {
+    ::fcntl(inFd, F_SETFL, O_NONBLOCK);
+  }
+  std::string* sinks[2] = {&run.out, &run.err};
+  int fds[2] = {out[0], err[0]};
+  const Clock::time_point deadline = start + options.deadline;
+  while (fds[0] >= 0 || fds[1] >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      ::kill(pid, SIGKILL);
+      run.timedOut = true;
+      break;
+    }
+    pollfd polled[3];
+    int count = 0;
+    for (int fd : fds) polled[count++] = {fd, POLLIN, 0};
+    polled[count++] = {inFd, POLLOUT, 0};
+    if (::poll(polled, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k] < 0 || !(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[65536];
+      const ssize_t got = ::read(fds[k], buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        ::close(fds[k]);
+        fds[k] = -1;
+      }
+    }
+    if (inFd >= 0 && (polled[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t put = ::write(inFd, input.data() + fed, input.size() - fed);
+      if (put > 0) fed += static_cast<std::size_t>(put);
+      if (put < 0 && errno != EAGAIN && errno != EINTR) fed = input.size();  // the reader left
+      if (fed == input.size()) {
+        ::close(inFd);
+        inFd = -1;
+      }
+    }
+  }
+  for (int fd : {fds[0], fds[1], inFd}) {
+    if (fd >= 0) ::close(fd);
+  }
+  int status = 0;
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    if (Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      run.timedOut = true;
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(1000);
+  }
+  run.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+}  // namespace support

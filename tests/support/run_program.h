@@ -1,0 +1,42 @@
+#pragma once
+// Runs a built program as a separate process, the way a shell would: its
+// standard input fed from a text (or left empty), its standard output and
+// error read back, an address-space ceiling when one is asked for, and a
+// deadline after which it is killed, so that a hang fails a test instead of
+// holding it.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct ProgramRun {
+  int status = -1;        // exit status, -1 when it did not exit normally
+  int signal = 0;         // the signal that ended it, if one did
+  bool timedOut = false;  // killed at the deadline
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds took{0};
+};
+
+struct ProgramOptions {
+  std::optional<std::string> input;  // standard input; none: an empty pipe
+  const char* stdoutPath = nullptr;   // standard output to this file instead
+  std::size_t addressSpace = 0;       // bytes; 0: no ceiling
+  std::chrono::milliseconds deadline{120000};
+};
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const ProgramOptions& options = {});
+
+// Whether this build runs under AddressSanitizer, which cannot live under an
+// address-space ceiling.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+}  // namespace support
