@@ -59,26 +59,25 @@ FileBytes ReadAll(int fd, std::size_t expected) {
 FileBytes ReadDataFile(const Text& gbkPath) {
   const std::string name = FileSystemName(gbkPath);
   if (name.empty()) return {FileError::CannotOpen, {}};
-  // Without blocking: a FIFO that no one writes to yet opens at once.
+  // Looked at before it is opened: a device is not even opened.
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0) return {FileError::CannotOpen, {}};
+  if (!S_ISREG(named.st_mode) && !S_ISFIFO(named.st_mode)) return {FileError::NotAFile, {}};
+  // A FIFO opens once its writer comes, as for any reader.
   int fd;
   do {
-    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {FileError::CannotOpen, {}};
   const Descriptor file(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) return {FileError::ReadFailed, {}};
-  if (S_ISREG(info.st_mode)) {
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
-      return {FileError::TooLarge, {}};
-    }
-    return ReadAll(fd, static_cast<std::size_t>(info.st_size));
+  if (S_ISFIFO(info.st_mode)) return ReadAll(fd, 0);
+  if (!S_ISREG(info.st_mode)) return {FileError::NotAFile, {}};  // replaced since it was looked at
+  if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
+    return {FileError::TooLarge, {}};
   }
-  if (!S_ISFIFO(info.st_mode)) return {FileError::NotAFile, {}};
-  // A FIFO is read as it comes, waiting for its writer.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return {FileError::ReadFailed, {}};
-  return ReadAll(fd, 0);
+  return ReadAll(fd, static_cast<std::size_t>(info.st_size));
 }
 
 FileBytes ReadStandardInput() {

@@ -2,7 +2,8 @@
 // Reading data files named by GBK paths: read whole, once, as raw bytes (no
 // newline translation), without restricting what other handles may do.
 // Only what can be a saved page is read: a regular file of at most
-// kMaxDataFileSize bytes, or a pipe or FIFO that sends no more than that. A
+// kMaxDataFileSize bytes, or a pipe or FIFO that sends no more than that (a
+// FIFO is waited for until its writer comes, as any reader waits). A
 // device, a directory or a larger file is refused without being read.
 #include <cstddef>
 
