@@ -179,6 +179,21 @@ def main():
             check(status == 0, "closing the window during the dialog ends the program cleanly")
         except subprocess.TimeoutExpired:
             check(False, "closing the window during the dialog ends the program")
+        # Closing the window while the worker runs a page's long script.
+        shutil.copy(os.path.join(pages, "..", "hostile", "long-join.html"), folder)
+        app = subprocess.Popen([program], cwd=work)
+        window = visible_window(WINDOW_TITLE)
+        load(window, os.path.join(folder, "long-join.html"))
+        time.sleep(1.0)
+        closed_at = time.monotonic()
+        x11.request_close(display, int(window))
+        try:
+            status = app.wait(timeout=DEADLINE)
+            took = time.monotonic() - closed_at
+            print("the program ended %.0f ms after the close during a long script, status %d" % (took * 1000, status))
+            check(status == 0 and took < 3.0, "closing the window during a long script ends the program at once")
+        except subprocess.TimeoutExpired:
+            check(False, "closing the window during a long script ends the program")
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:

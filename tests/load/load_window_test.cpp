@@ -426,7 +426,12 @@ class CloseDuringLoadTest : public ::testing::TestWithParam<CloseCase> {
   support::KeepCurrentDirectory keepDirectory_;
 };
 
-void CloseTheWindow() { TheMainWindow()->Frame().Close(); }
+QElapsedTimer g_sinceClose;
+
+void CloseTheWindow() {
+  g_sinceClose.start();
+  TheMainWindow()->Frame().Close();
+}
 
 void WaitForTheFirstLines() {
   ASSERT_TRUE(PumpUntil([] { return !TheMainWindow()->编辑框2.Content().empty(); }));
@@ -445,8 +450,13 @@ TEST_P(CloseDuringLoadTest, TheSessionEnds) {
     QCoreApplication::exit(1);
   });
   deadline.start(30000);
+  g_sinceClose.invalidate();
   EXPECT_EQ(RunSession(TestRuntime()), 0);
   EXPECT_FALSE(hung);
+  ASSERT_TRUE(g_sinceClose.isValid());
+  // Whatever the worker was doing, closing ends the session at once; only a
+  // wait for the worker's script (seconds) would miss this.
+  EXPECT_LT(g_sinceClose.elapsed(), 3000);
   EXPECT_TRUE(person.Done());
   EXPECT_EQ(g_workerThread, nullptr);
   EXPECT_EQ(g_json, nullptr);
@@ -473,6 +483,10 @@ const CloseCase kCloseCases[] = {
          OnPauseClicked();
          CloseTheWindow();
        });
+     }},
+    {"WhileTheWorkerRunsALongScript",
+     [](Person& p) {
+       p.ChoosesFile((test_files::kData / "hostile" / "long-join.html").string()).Then(CloseTheWindow, 500ms);
      }},
     {"WhileASecondPressWaits",
      [](Person& p) { p.Sees<QFileDialog>([](QFileDialog&) {}).Then(OnLoadClicked).Then(CloseTheWindow, 300ms); }},
