@@ -9,6 +9,7 @@
 #include "support/sample_pages.h"
 #include "support/test_files.h"
 #include "extract/encoding.h"
+#include "extract/load_question_file.h"
 #include "extract/text_helpers.h"
 #include "platform/core/codepage.h"
 
@@ -74,5 +75,20 @@ int main() {
           [&] { return TextBetween(htmlGbk, kInputStart + "[{", kInputEnd).size(); });
   Measure("TextBetween, Chinese page", chineseGbk.size(),
           [&] { return TextBetween(chineseGbk, kInputStart, kInputEnd).size(); });
+
+  // Whole pages of 50 MB, read from memory through the load's steps: the
+  // scans are linear, so these take a fraction of a second.
+  constexpr std::size_t kLarge = 50u << 20;
+  const std::string line = "<p>" + std::string(60, 'x') + "</p>\r\n";
+  const std::string noMarker = sample::Repeat(line, kLarge);
+  const std::string markerLast =
+      noMarker + "<div " + kMarker + ">" + kInputStart + "[{\"num\":1}]" + kInputEnd + "</div>\r\n";
+  for (const auto& [name, page] : {std::pair<const char*, const std::string*>{"50 MB page without the marker", &noMarker},
+                                  {"50 MB page, marker on the last line", &markerLast}}) {
+    const double start = ThreadSeconds();
+    const PageReading reading = ReadQuestionPage(FileBytes{FileError::None, *page}, [] {});
+    std::printf("%-44s %9.3f s   (list of %zu bytes)\n", name, ThreadSeconds() - start,
+                reading.questionList.size());
+  }
   return 0;
 }
