@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#include "json/support_script.h"
+#include "json/native_path.h"
 #include "platform/core/codepage.h"
 #include "platform/core/com.h"
 
@@ -55,6 +56,20 @@ Text FormatNumber(double number) {
   return Text(buffer, result.ptr);
 }
 
+// An engine's text result as the object hands it over: the backslash
+// substitute turned back into backslashes (where the script says so), then
+// GBK up to its first NUL.
+Text FromEngineText(std::u16string text, bool unsubstitute) {
+  if (unsubstitute) {
+    for (char16_t& c : text) {
+      if (c == 0x2400) c = u'\\';
+    }
+  }
+  Text gbk = Utf16ToGbk(text);
+  gbk.resize(std::strlen(gbk.c_str()));
+  return gbk;
+}
+
 int TruncateToInt(double number) {
   if (std::isnan(number)) return 0;
   if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
@@ -83,12 +98,11 @@ JsonObject::~JsonObject() {
 
 void JsonObject::Init() {
   CoInitialize(nullptr);
-  script_engine::Engine created = script_engine::Engine::Create();
+  // The instance comes with the support script and the root holding an
+  // empty object; it starts a real engine only when script is needed.
+  json::EngineRef created = json::EngineRef::Create(m_name);
   if (!created) return;
   m_engine = std::move(created);
-  m_engine.SelectLanguage("JavaScript");
-  m_engine.AddCode(json::SupportScript());
-  m_engine.EvalBool("var " + m_name + " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
 }
 
 bool JsonObject::Parse(const Text& text) {
@@ -97,12 +111,17 @@ bool JsonObject::Parse(const Text& text) {
     Init();
   }
   if (!m_engine) return false;
+  const Text ended = Ended(text);
+  if (std::optional<bool> parsed = m_engine.ParseNatively(ended)) return *parsed;
   m_engine.EvalBool("var " + m_name + " = null");
-  m_engine.AddCode("var " + m_name + " = eval(" + Ended(text) + ")");
+  m_engine.AddCode("var " + m_name + " = eval(" + ended + ")");
   return m_engine.EvalBool(m_name + " != null");
 }
 
-bool JsonObject::Clear() { return m_engine.EvalBool(m_name + " = {}"); }
+bool JsonObject::Clear() {
+  if (std::optional<bool> cleared = m_engine.ClearNatively()) return *cleared;
+  return m_engine.EvalBool(m_name + " = {}");
+}
 
 Text JsonObject::ToJson() { return JsonOf(m_name); }
 
@@ -125,15 +144,45 @@ bool JsonObject::SetJson(const Text& path, const std::optional<Text>& value) {
 
 bool JsonObject::ResolvePath(Text& path) {
   path = Ended(path);
+  if (std::optional<bool> resolved = ResolveNatively(path)) return *resolved;
   if (path.starts_with(m_name) && m_engine.EvalBool(path + " != null")) return true;
-  if (path.empty()) {
-    path = m_name;
-  } else if (path.front() == '[') {
-    path = m_name + path;
-  } else {
-    path = m_name + "." + path;
-  }
+  path = Rewritten(path);
   return m_engine.EvalBool(path + " != null");
+}
+
+Text JsonObject::Rewritten(const Text& path) const {
+  if (path.empty()) return m_name;
+  if (path.front() == '[') return m_name + path;
+  return m_name + "." + path;
+}
+
+std::optional<bool> JsonObject::ResolveNatively(Text& path) {
+  const json::native::Value* document = m_engine.Document();
+  if (!document) return std::nullopt;
+  if (path.starts_with(m_name)) {
+    const char after = path.size() > m_name.size() ? path[m_name.size()] : '\0';
+    if (after == '\0' || after == '.' || after == '[') {
+      const json::native::Reached reached = json::native::Walk(*document, path, m_name);
+      if (reached.IsUnknown()) return std::nullopt;
+      if (reached.Exists()) return true;
+    } else if (!json::native::IsIdentifierChar(after)) {
+      return std::nullopt;  // an expression of another form
+    }
+    // Otherwise a name of its own, which is no global: a reference error.
+  }
+  const Text rewritten = Rewritten(path);
+  const json::native::Reached reached = json::native::Walk(*document, rewritten, m_name);
+  if (reached.IsUnknown()) return std::nullopt;
+  path = rewritten;
+  return reached.Exists();
+}
+
+std::optional<json::native::Reached> JsonObject::NativeAt(const Text& expression) const {
+  const json::native::Value* document = m_engine.Document();
+  if (!document) return std::nullopt;
+  const json::native::Reached reached = json::native::Walk(*document, expression, m_name);
+  if (reached.IsUnknown()) return std::nullopt;
+  return reached;
 }
 
 bool JsonObject::Exists(const Text& path) {
@@ -143,8 +192,15 @@ bool JsonObject::Exists(const Text& path) {
 
 int JsonObject::GetType(const Text& path) {
   const Text p = Resolved(path);
-  if (m_engine.EvalBool(p + " == null")) return kMissing;
-  const Text type = m_engine.EvalText("Object.prototype.toString.call(" + p + ")");
+  Text type;
+  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+    if (at->IsError()) return kUnknown;  // both texts fail
+    if (!at->Exists()) return kMissing;
+    type = FromEngineText(std::u16string(json::native::ClassName(*at->value)), false);
+  } else {
+    if (m_engine.EvalBool(p + " == null")) return kMissing;
+    type = m_engine.EvalText("Object.prototype.toString.call(" + p + ")");
+  }
   if (type == "[object String]") return kString;
   if (type == "[object Array]") return kArray;
   if (type == "[object Object]") return kObject;
@@ -156,16 +212,45 @@ int JsonObject::GetType(const Text& path) {
 Text JsonObject::GetText(const Text& path, bool asJson) {
   const Text p = Resolved(path);
   if (asJson) return JsonOf(p);
+  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+    // toString of null or undefined, or of an object whose own "toString"
+    // is no function, raises an error.
+    if (!at->Exists()) return {};
+    std::optional<std::u16string> text = json::native::ToText(*at->value);
+    return text ? FromEngineText(std::move(*text), true) : Text();
+  }
   return m_engine.EvalText(p + ".toString()" + kUnsubstitute);
 }
 
 int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
-  names = text::Split(m_engine.EvalText("get__name_All(" + Resolved(path) + ")"), "\r\n");
+  const Text p = Resolved(path);
+  Text joined;
+  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+    // get__name_All: an object's enumerable members that are not functions
+    // (a JSON document has no functions; the two that the support script
+    // adds are), joined by CR LF.
+    std::u16string names16;
+    if (at->Exists() && at->value->kind == json::native::Value::Kind::Object) {
+      for (const json::native::Member& member : at->value->members) {
+        if (!names16.empty() || &member != &at->value->members.front()) names16 += u"\r\n";
+        names16 += member.name;
+      }
+    }
+    joined = FromEngineText(std::move(names16), false);
+  } else {
+    joined = m_engine.EvalText("get__name_All(" + p + ")");
+  }
+  names = text::Split(joined, "\r\n");
   return static_cast<int>(names.size());
 }
 
 int JsonObject::GetCount(const Text& path) {
-  return TruncateToInt(m_engine.EvalNumber("get__count(" + Resolved(path) + ")"));
+  const Text p = Resolved(path);
+  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+    if (!at->Exists() || at->value->kind != json::native::Value::Kind::Array) return 0;
+    return TruncateToInt(static_cast<double>(at->value->items.size()));
+  }
+  return TruncateToInt(m_engine.EvalNumber("get__count(" + p + ")"));
 }
 
 std::unique_ptr<JsonObject> JsonObject::Extract(const Text& path) {
@@ -190,6 +275,11 @@ std::unique_ptr<JsonObject> JsonObject::ExtractItem(int index, const Text& path)
 Text JsonObject::GetItemText(int index, const Text& path, bool asJson) {
   const Text item = Resolved(path) + "[" + std::to_string(index) + "]";
   if (asJson) return JsonOf(item);
+  if (std::optional<json::native::Reached> at = NativeAt(item)) {
+    // replace is a method of strings only.
+    if (!at->Exists() || at->value->kind != json::native::Value::Kind::String) return {};
+    return FromEngineText(at->value->string, true);
+  }
   return m_engine.EvalText(item + kUnsubstitute);
 }
 
@@ -212,11 +302,25 @@ bool JsonObject::SetNumber(const Text& path, double number) {
   return m_engine.EvalBool(p + " = " + FormatNumber(number));
 }
 
-double JsonObject::GetNumber(const Text& path) { return m_engine.EvalNumber(Resolved(path)); }
+double JsonObject::GetNumber(const Text& path) {
+  const Text p = Resolved(path);
+  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+    if (!at->Exists()) return 0;
+    const json::native::Value& value = *at->value;
+    switch (value.kind) {
+      case json::native::Value::Kind::Number: return value.number;
+      case json::native::Value::Kind::Boolean: return value.boolean ? -1 : 0;
+      case json::native::Value::Kind::String:
+        return script_engine::TextAsNumber(Utf16ToUtf8(value.string)).value_or(0);
+      default: return 0;  // objects and arrays
+    }
+  }
+  return m_engine.EvalNumber(p);
+}
 
 Text JsonObject::GetJson(const Text& path) { return JsonOf(Resolved(path)); }
 
-script_engine::Engine JsonObject::GetEngine() const { return m_engine.Share(); }
+script_engine::Engine JsonObject::GetEngine() const { return json::EngineRef(m_engine).Engine(); }
 
 // The caller's path stays as it is: the resolution works on a copy.
 Text JsonObject::Resolved(const Text& path) {
@@ -226,5 +330,11 @@ Text JsonObject::Resolved(const Text& path) {
 }
 
 Text JsonObject::JsonOf(const Text& expression) {
+  if (std::optional<json::native::Reached> at = NativeAt(expression)) {
+    // JSON.stringify of undefined gives no string to replace in: an error.
+    if (at->IsError() || !at->value) return {};
+    std::optional<std::u16string> json = json::native::Stringify(*at->value);
+    return json ? FromEngineText(std::move(*json), true) : Text();
+  }
   return m_engine.EvalText("JSON.stringify(" + expression + ")" + kUnsubstitute);
 }

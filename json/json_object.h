@@ -4,11 +4,15 @@
 // Paths are member expressions relative to the root ("" the root, "a.b",
 // "[0]", "a[2].b"). Every object creates its own engine instance; copies share
 // it. Failures show as false, 0, the empty text or -1, never as exceptions.
+// While a document is plain JSON, its instance holds it natively and the
+// reads are answered from there, as the engine would answer them.
 #include <memory>
 #include <optional>
 
-#include "platform/script/script_engine.h"
+#include "json/engine_ref.h"
+#include "json/native_path.h"
 #include "platform/core/text.h"
+#include "platform/script/script_engine.h"
 
 class JsonObject {
  public:
@@ -61,9 +65,14 @@ class JsonObject {
   script_engine::Engine GetEngine() const;
 
   Text m_name;
-  script_engine::Engine m_engine;
+  json::EngineRef m_engine;
 
  private:
   Text Resolved(const Text& path);
   Text JsonOf(const Text& expression);
+  Text Rewritten(const Text& path) const;
+  // The native answers, while the instance holds the document natively:
+  // nothing where only the engine can answer.
+  std::optional<bool> ResolveNatively(Text& path);
+  std::optional<json::native::Reached> NativeAt(const Text& expression) const;
 };

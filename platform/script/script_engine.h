@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <string>
 
 #include "platform/core/text.h"
 
@@ -19,6 +22,7 @@ namespace script_engine {
 
 class Instance;
 class Engine;
+class Program;
 
 namespace testing {
 void RaiseFatalError(Engine& engine);
@@ -42,6 +46,8 @@ class Engine {
   // Runs code as a program in the global scope: var and function declarations
   // become globals. True when it ran without error.
   bool AddCode(const Text& code);
+  // The same for a program compiled before, without compiling it again.
+  bool AddProgram(const Program& program);
 
   // Run code in the global scope and coerce its completion value.
   // Boolean: true, a non-zero number, a text reading as a non-zero number, and
@@ -63,6 +69,31 @@ class Engine {
   explicit Engine(std::shared_ptr<Instance> instance) : m_instance(std::move(instance)) {}
   std::shared_ptr<Instance> m_instance;
 };
+
+// Code compiled once, to be run in many instances. Only for the program's
+// own code: an instance runs the compiled form without checking it.
+class Program {
+ public:
+  Program() = default;
+  explicit operator bool() const { return !m_bytecode.empty(); }
+
+ private:
+  friend Program Compile(const Text& code);
+  friend class Instance;
+  std::string m_bytecode;
+};
+
+// Compiles code as a program; an empty Program when it does not compile.
+Program Compile(const Text& code);
+
+// The number that a text result reads as when a call wants a number (the
+// text given as the engine holds it, UTF-8): nothing when it does not read
+// as one.
+std::optional<double> TextAsNumber(std::string_view text);
+
+// Whether an instance can be made now (creation fails only when a test makes
+// it, or while the process is ending).
+bool CanCreate();
 
 // The script time of one load. While one lives on a thread, every engine
 // call made on that thread ends by the budget's end at the latest (as it

@@ -280,24 +280,39 @@ TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) 
 TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   Person person;
   person.ChoosesFile(SamplePath());
-  enum { kStarting, kPaused, kResumed } step = kStarting;
+  enum { kStarting, kPaused, kHeld, kResumed } step = kStarting;
   Text frozen;
+  QElapsedTimer sinceHeld;
   QTimer probe;
+  // Each step in a tick of its own: the probe never waits itself, since a
+  // tick of the window's timer may be waiting beneath it, for the worker.
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (step != kStarting || Box().empty() || IsThreadRunning(g_workerThread) != 1) return;
-    step = kPaused;
-    ClickPause();
-    EXPECT_EQ(g_isRunning, 0);
-    EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
-    EXPECT_TRUE(thread_layer::testing::WaitUntilHeld(g_workerThread, 10s));
-    frozen = Box();
-    gui::WaitWithMessagePump(300);
-    EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
-    EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
-    ClickPause();
-    EXPECT_EQ(g_isRunning, 1);
-    EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
-    step = kResumed;
+    switch (step) {
+      case kStarting:
+        if (Box().empty() || IsThreadRunning(g_workerThread) != 1) return;
+        ClickPause();
+        EXPECT_EQ(g_isRunning, 0);
+        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
+        step = kPaused;
+        return;
+      case kPaused:  // the worker stops at its next window call
+        if (!thread_layer::testing::WaitUntilHeld(g_workerThread, 0ms)) return;
+        frozen = Box();
+        sinceHeld.start();
+        step = kHeld;
+        return;
+      case kHeld:
+        if (sinceHeld.elapsed() < 300) return;
+        EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
+        EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
+        ClickPause();
+        EXPECT_EQ(g_isRunning, 1);
+        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
+        step = kResumed;
+        return;
+      case kResumed:
+        return;
+    }
   });
   probe.start(10);
   ClickLoad();

@@ -27,9 +27,10 @@ thread_local ThreadBudget t_budget;
 enum class Want { kNothing, kBool, kNumber, kText };
 
 struct Call {
-  const std::string* source;
-  bool program;  // AddCode: declarations become fixed globals
+  const std::string* source;    // CESU-8
+  bool program;                 // AddCode: declarations become fixed globals
   Want want;
+  const std::string* bytecode;  // instead of the source: a compiled program
 };
 
 // Runs inside duk_safe_call, so every error it raises is caught there. Leaves
@@ -37,9 +38,15 @@ struct Call {
 // wants as far as the script is needed for it (objects and String()).
 duk_ret_t RunProtected(duk_context* ctx, void* udata) {
   const auto* call = static_cast<const Call*>(udata);
-  duk_push_lstring(ctx, call->source->data(), call->source->size());
-  duk_push_string(ctx, "script");
-  duk_compile(ctx, call->program ? 0 : DUK_COMPILE_EVAL);
+  if (call->bytecode) {
+    void* buffer = duk_push_fixed_buffer(ctx, call->bytecode->size());
+    std::copy(call->bytecode->begin(), call->bytecode->end(), static_cast<char*>(buffer));
+    duk_load_function(ctx);
+  } else {
+    duk_push_lstring(ctx, call->source->data(), call->source->size());
+    duk_push_string(ctx, "script");
+    duk_compile(ctx, call->program ? 0 : DUK_COMPILE_EVAL);
+  }
   duk_call(ctx, 0);
   switch (call->want) {
     case Want::kNothing:
@@ -111,6 +118,12 @@ class Instance {
   }
 
   bool AddCode(const Text& code) { return Run(code, true, Want::kNothing); }
+
+  bool AddProgram(const Program& program) {
+    if (!program) return false;
+    const std::string none;
+    return Run(Call{&none, true, Want::kNothing, &program.m_bytecode});
+  }
 
   bool EvalBool(const Text& code) {
     if (!Run(code, false, Want::kBool)) return false;
@@ -184,6 +197,12 @@ class Instance {
   // Runs code; on success its coerced result is left on the value stack for
   // Take, which reads and pops it.
   bool Run(const Text& code, bool program, Want want) {
+    const std::string source = duk_text::ToEngine(code);
+    return Run(Call{&source, program, want, nullptr});
+  }
+
+  bool Run(const Call& call) {
+    const Want want = call.want;
     thread_layer::SuspensionPoint();
     if (!Usable() || thread_layer::IsProcessExiting()) return false;
     Clock::time_point deadline = Clock::now() + testing::TimeLimit().Get();
@@ -194,13 +213,12 @@ class Instance {
       }
       deadline = std::min(deadline, t_budget.end);
     }
-    const std::string source = duk_text::ToEngine(code);
-    Call call{&source, program, want};
     duk_context* ctx = m_heap->Context();
     const duk_idx_t top = duk_get_top(ctx);
     duk_int_t rc = DUK_EXEC_ERROR;
     m_heap->StartDeadline(deadline);
-    const bool survived = Guarded([&] { rc = duk_safe_call(ctx, RunProtected, &call, 0, 1); });
+    const bool survived =
+        Guarded([&] { rc = duk_safe_call(ctx, RunProtected, const_cast<Call*>(&call), 0, 1); });
     m_heap->EndDeadline();
     if (t_budget.active && Clock::now() >= t_budget.end) t_budget.spent = true;
     if (!survived) return false;
@@ -226,7 +244,7 @@ class Instance {
 Engine Engine::Create() {
   thread_layer::SuspensionPoint();
   // An ending process starts no engine, so a worker still loading runs out fast.
-  if (testing::CreationFails().Get() || thread_layer::IsProcessExiting()) return {};
+  if (!CanCreate()) return {};
   auto heap = duk_heap::BoundedHeap::Create(testing::MemoryLimit().Get());
   if (!heap) return {};
   return Engine(std::make_shared<Instance>(std::move(heap)));
@@ -234,6 +252,54 @@ Engine Engine::Create() {
 
 bool Engine::SelectLanguage(const Text& language) { return m_instance && m_instance->SelectLanguage(language); }
 bool Engine::AddCode(const Text& code) { return m_instance && m_instance->AddCode(code); }
+bool Engine::AddProgram(const Program& program) { return m_instance && m_instance->AddProgram(program); }
+
+namespace {
+
+struct Compiling {
+  const std::string* source;
+  std::string* bytecode;
+};
+
+duk_ret_t CompileProtected(duk_context* ctx, void* udata) {
+  auto* io = static_cast<Compiling*>(udata);
+  duk_push_lstring(ctx, io->source->data(), io->source->size());
+  duk_push_string(ctx, "script");
+  duk_compile(ctx, 0);
+  duk_dump_function(ctx);
+  duk_size_t size = 0;
+  const auto* bytes = static_cast<const char*>(duk_get_buffer(ctx, -1, &size));
+  io->bytecode->assign(bytes, size);
+  return 0;
+}
+
+}  // namespace
+
+Program Compile(const Text& code) {
+  Program program;
+  auto heap = duk_heap::BoundedHeap::Create(testing::MemoryLimit().Get());
+  if (!heap) return program;
+  const std::string source = duk_text::ToEngine(code);
+  Compiling io{&source, &program.m_bytecode};
+  heap->StartDeadline(Clock::now() + testing::TimeLimit().Get());
+  try {
+    if (duk_safe_call(heap->Context(), CompileProtected, &io, 0, 1) != DUK_EXEC_SUCCESS) program.m_bytecode.clear();
+    duk_pop(heap->Context());
+  } catch (const std::exception&) {
+    heap->MarkBroken();
+    program.m_bytecode.clear();
+  }
+  heap->EndDeadline();
+  return program;
+}
+
+std::optional<double> TextAsNumber(std::string_view text) {
+  double value = 0;
+  if (!ReadsAsNumber(text, value)) return std::nullopt;
+  return value;
+}
+
+bool CanCreate() { return !testing::CreationFails().Get() && !thread_layer::IsProcessExiting(); }
 bool Engine::EvalBool(const Text& code) { return m_instance && m_instance->EvalBool(code); }
 double Engine::EvalNumber(const Text& code) { return m_instance ? m_instance->EvalNumber(code) : 0; }
 Text Engine::EvalText(const Text& code) { return m_instance ? m_instance->EvalText(code) : Text(); }

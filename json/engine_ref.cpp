@@ -1,0 +1,145 @@
+#include "json/engine_ref.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "json/support_script.h"
+#include "platform/core/codepage.h"
+
+namespace json {
+namespace {
+
+// What a native document may cost at most; a larger one is the engine's,
+// whose own ceiling then decides.
+constexpr std::size_t kNativeMemory = std::size_t{256} << 20;
+
+const script_engine::Program& SupportProgram() {
+  static const script_engine::Program program = script_engine::Compile(SupportScript());
+  return program;
+}
+
+// Whether the text ends in a lead byte with nothing after it: spliced into a
+// script, that byte would take the next character with it, which only the
+// engine's own reading of the whole script shows.
+bool EndsInLoneLeadByte(const Text& text) {
+  std::size_t lastStart = 0, lastLength = 0;
+  for (std::size_t i = 0, n; (n = Cp936CharLength(text, i)) != 0; i += n) {
+    lastStart = i;
+    lastLength = n;
+  }
+  const auto last = lastLength == 1 ? static_cast<unsigned char>(text[lastStart]) : 0;
+  return last >= 0x81 && last <= 0xFE;
+}
+
+// The last text parsed natively on this thread and its document: a page's
+// items are read field by field, each read parsing the same text again.
+struct LastParse {
+  Text text;
+  std::shared_ptr<const native::Value> document;
+};
+thread_local LastParse t_lastParse;
+
+}  // namespace
+
+class Instance {
+ public:
+  explicit Instance(Text rootName)
+      : m_rootName(std::move(rootName)), m_document(std::make_shared<native::Value>(native::Value::Of(
+                                             native::Value::Kind::Object))) {}
+
+  const native::Value* Document() const { return m_real ? nullptr : m_document.get(); }
+
+  // The steps that brought the document here, taken again in a real engine
+  // instance: Init, then the last Parse and Clear.
+  script_engine::Engine& Real() {
+    if (m_real) return m_engine;
+    m_real = true;
+    m_document.reset();
+    m_engine = script_engine::Engine::Create();
+    if (!m_engine) return m_engine;  // every call fails from now on
+    m_engine.SelectLanguage("JavaScript");
+    if (!m_engine.AddProgram(SupportProgram())) m_engine.AddCode(SupportScript());
+    m_engine.EvalBool("var " + m_rootName +
+                      " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
+    if (m_parsedText) {
+      m_engine.EvalBool("var " + m_rootName + " = null");
+      m_engine.AddCode("var " + m_rootName + " = eval(" + *m_parsedText + ")");
+      m_parsedText.reset();
+    }
+    if (m_cleared) m_engine.EvalBool(m_rootName + " = {}");
+    return m_engine;
+  }
+
+  std::optional<bool> ParseNatively(const Text& text) {
+    if (m_real || m_rootName != "da") return std::nullopt;
+    std::shared_ptr<const native::Value> document;
+    if (text.empty()) {
+      document = std::make_shared<native::Value>();  // eval() without an argument: undefined
+    } else if (t_lastParse.document && t_lastParse.text == text) {
+      document = t_lastParse.document;
+    } else {
+      if (EndsInLoneLeadByte(text)) return std::nullopt;
+      std::optional<native::Value> parsed = native::Parse(GbkToUtf16(text), kNativeMemory);
+      if (!parsed) return std::nullopt;
+      document = std::make_shared<const native::Value>(std::move(*parsed));
+      t_lastParse = {text, document};
+    }
+    m_document = std::move(document);
+    m_parsedText = text;
+    m_cleared = false;
+    return !m_document->IsNullish();
+  }
+
+  std::optional<bool> ClearNatively() {
+    if (m_real) return std::nullopt;
+    m_document = std::make_shared<native::Value>(native::Value::Of(native::Value::Kind::Object));
+    m_cleared = true;
+    return true;  // the object stored, as a boolean
+  }
+
+ private:
+  Text m_rootName;
+  bool m_real = false;
+  std::shared_ptr<const native::Value> m_document;  // while not real
+  std::optional<Text> m_parsedText;                  // for the engine to take again
+  bool m_cleared = false;
+  script_engine::Engine m_engine;
+};
+
+EngineRef EngineRef::Create(const Text& rootName) {
+  if (!script_engine::CanCreate()) return {};
+  EngineRef created;
+  created.m_instance = std::make_shared<Instance>(rootName);
+  if (OneEnginePerObject().Get() && !created.m_instance->Real()) return {};
+  return created;
+}
+
+bool EngineRef::AddCode(const Text& code) { return m_instance && m_instance->Real().AddCode(code); }
+bool EngineRef::EvalBool(const Text& code) { return m_instance && m_instance->Real().EvalBool(code); }
+double EngineRef::EvalNumber(const Text& code) { return m_instance ? m_instance->Real().EvalNumber(code) : 0; }
+Text EngineRef::EvalText(const Text& code) { return m_instance ? m_instance->Real().EvalText(code) : Text(); }
+
+script_engine::Engine EngineRef::Engine() { return m_instance ? m_instance->Real().Share() : script_engine::Engine(); }
+
+const native::Value* EngineRef::Document() const { return m_instance ? m_instance->Document() : nullptr; }
+
+std::optional<bool> EngineRef::ParseNatively(const Text& text) {
+  if (!m_instance) return std::nullopt;
+  return m_instance->ParseNatively(text);
+}
+
+std::optional<bool> EngineRef::ClearNatively() {
+  if (!m_instance) return std::nullopt;
+  return m_instance->ClearNatively();
+}
+
+Overridable<bool>& OneEnginePerObject() {
+  static Overridable<bool> one([] {
+    const char* value = std::getenv("EXAMTEXT_ONE_ENGINE");
+    return value && std::strcmp(value, "1") == 0;
+  }());
+  return one;
+}
+
+}  // namespace json

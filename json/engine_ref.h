@@ -1,0 +1,66 @@
+#pragma once
+// The engine instance of a JsonObject, as the object holds it: a counted
+// reference that copies share. An instance behaves exactly as a script
+// engine instance loaded with the support script would, but starts as one
+// only when something needs script: while its document is plain JSON (the
+// empty object of Init, or a text that is JSON through and through) it holds
+// the document natively and the object answers its reads from there. The
+// first call that needs script moves the document into a real engine
+// instance (the support script loaded, the document's text evaluated again,
+// as the object's own steps did) and there it stays.
+#include <memory>
+#include <optional>
+
+#include "json/native_value.h"
+#include "platform/core/scoped_override.h"
+#include "platform/core/text.h"
+#include "platform/script/script_engine.h"
+
+namespace json {
+
+class Instance;
+
+class EngineRef {
+ public:
+  EngineRef() = default;
+
+  // A new instance after Init: the support script loaded and the root
+  // variable (named rootName) holding an empty object. Empty when no engine
+  // instance could be made.
+  static EngineRef Create(const Text& rootName);
+
+  explicit operator bool() const { return m_instance != nullptr; }
+  EngineRef Share() const { return *this; }
+  void Release() { m_instance.reset(); }
+
+  // Script, as the engine runs it; a native instance turns real first.
+  bool AddCode(const Text& code);
+  bool EvalBool(const Text& code);
+  double EvalNumber(const Text& code);
+  Text EvalText(const Text& code);
+  // The real engine instance (made now if need be); empty when there is none.
+  script_engine::Engine Engine();
+
+  // The document, while the instance holds it natively; null otherwise.
+  const native::Value* Document() const;
+
+  // Parse's evaluation of text (ended at its NUL) without the engine, when
+  // the text is JSON that the engine would read as the same value: gives
+  // whether the root is neither null nor undefined. Nothing when the text
+  // needs the engine; the instance is then unchanged.
+  std::optional<bool> ParseNatively(const Text& text);
+  // Clear's evaluation without the engine: the root becomes an empty object.
+  // Nothing when the instance is a real one.
+  std::optional<bool> ClearNatively();
+
+ private:
+  std::shared_ptr<Instance> m_instance;
+};
+
+// Whether every instance starts as a real engine instance at once, as the
+// object was first built: one engine per object, nothing answered natively.
+// For checking the native answers against the engine's, and for bug reports;
+// on when the environment variable EXAMTEXT_ONE_ENGINE is 1.
+Overridable<bool>& OneEnginePerObject();
+
+}  // namespace json

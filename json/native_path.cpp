@@ -1,0 +1,96 @@
+#include "json/native_path.h"
+
+#include <charconv>
+#include <string>
+
+namespace json::native {
+namespace {
+
+using Kind = Value::Kind;
+
+bool IsIdentifierStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+
+std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+Reached MemberStep(Reached at, std::string_view name) {
+  if (at.outcome != Reached::Outcome::Value) return at;
+  if (!at.value || at.value->IsNullish()) return {Reached::Outcome::Error, nullptr};
+  const std::u16string wide = Widen(name);
+  switch (at.value->kind) {
+    case Kind::Object:
+      if (const Value* member = at.value->Find(wide)) return {Reached::Outcome::Value, member};
+      if (IsObjectPrototypeName(wide)) return {};
+      return Reached::Undefined();
+    case Kind::Array:
+      if (IsArrayPrototypeName(wide)) return {};
+      return Reached::Undefined();
+    default:
+      return {};  // a primitive's members are its prototype's
+  }
+}
+
+}  // namespace
+
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+Reached Index(Reached at, long long index) {
+  if (at.outcome != Reached::Outcome::Value) return at;
+  if (!at.value || at.value->IsNullish()) return {Reached::Outcome::Error, nullptr};
+  switch (at.value->kind) {
+    case Kind::Array:
+      if (index >= 0 && static_cast<unsigned long long>(index) < at.value->items.size()) {
+        return {Reached::Outcome::Value, &at.value->items[static_cast<std::size_t>(index)]};
+      }
+      return Reached::Undefined();
+    case Kind::Object: {
+      // A number names the member whose name is its decimal form; no such
+      // name is on the prototype.
+      const std::string name = std::to_string(index);
+      const Value* member = at.value->Find(Widen(name));
+      return member ? Reached{Reached::Outcome::Value, member} : Reached::Undefined();
+    }
+    case Kind::Boolean:
+    case Kind::Number:
+      return Reached::Undefined();
+    default:
+      return {};  // a string's characters
+  }
+}
+
+Reached Walk(const Value& root, std::string_view expression, std::string_view rootName) {
+  if (!expression.starts_with(rootName)) return {};
+  std::size_t at = rootName.size();
+  if (at < expression.size() && IsIdentifierChar(expression[at])) return {};  // another name
+  Reached reached{Reached::Outcome::Value, &root};
+  while (at < expression.size()) {
+    if (expression[at] == '.') {
+      const std::size_t start = ++at;
+      if (at >= expression.size() || !IsIdentifierStart(expression[at])) return {};
+      while (at < expression.size() && IsIdentifierChar(expression[at])) ++at;
+      reached = MemberStep(reached, expression.substr(start, at - start));
+    } else if (expression[at] == '[') {
+      const std::size_t start = ++at;
+      if (at < expression.size() && expression[at] == '-') ++at;
+      const std::size_t digits = at;
+      while (at < expression.size() && expression[at] >= '0' && expression[at] <= '9') ++at;
+      const std::size_t count = at - digits;
+      // A leading zero makes an octal literal; long numbers lose digits.
+      if (count == 0 || count > 15 || (count > 1 && expression[digits] == '0')) return {};
+      if (at >= expression.size() || expression[at] != ']') return {};
+      long long index = 0;
+      std::from_chars(expression.data() + start + (expression[start] == '-' ? 1 : 0), expression.data() + at, index);
+      if (expression[start] == '-') index = -index;
+      ++at;
+      if (expression[start] == '-' && index == 0) return {};  // -0 names "0"; rare enough to leave
+      reached = Index(reached, index);
+    } else {
+      return {};
+    }
+    if (reached.IsUnknown()) return reached;
+  }
+  return reached;
+}
+
+}  // namespace json::native
