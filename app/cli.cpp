@@ -27,7 +27,7 @@ constexpr std::string_view kUsage =
     "status of all pages counts); 64 bad usage; 70 an internal error; 74 the\n"
     "output could not be written.\n";
 
-std::string ToUtf8(const Text& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
+std::string ToUtf8(const Text& gbk) { return GbkToUtf8(gbk); }
 
 // The text box, written to standard output as the load goes.
 class StreamBox : public OutputBox {

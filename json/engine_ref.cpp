@@ -1,5 +1,6 @@
 #include "json/engine_ref.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,16 @@ namespace {
 // What a native document may cost at most; a larger one is the engine's,
 // whose own ceiling then decides.
 constexpr std::size_t kNativeMemory = std::size_t{256} << 20;
+
+// The empty object of Init and Clear, one for all: native documents are
+// never changed in place.
+const std::shared_ptr<const native::Value>& EmptyObject() {
+  static const std::shared_ptr<const native::Value> empty = [] {
+    std::shared_ptr<const native::Document> document = native::Document::EmptyObject();
+    return std::shared_ptr<const native::Value>(document, &document->Root());
+  }();
+  return empty;
+}
 
 const script_engine::Program& SupportProgram() {
   static const script_engine::Program program = script_engine::Compile(SupportScript());
@@ -32,23 +43,33 @@ bool EndsInLoneLeadByte(const Text& text) {
   return last >= 0x81 && last <= 0xFE;
 }
 
-// The last text parsed natively on this thread and its document: a page's
-// items are read field by field, each read parsing the same text again.
-struct LastParse {
+// Texts whose documents this thread knows without parsing them: the last
+// few remembered, and the last one parsed.
+struct KnownText {
   Text text;
   std::shared_ptr<const native::Value> document;
 };
-thread_local LastParse t_lastParse;
+constexpr std::size_t kKnownTexts = 8;
+thread_local std::array<KnownText, kKnownTexts> t_remembered;
+thread_local std::size_t t_nextRemembered = 0;
+thread_local KnownText t_lastParse;
+
+std::shared_ptr<const native::Value> KnownDocument(const Text& text) {
+  for (const KnownText& known : t_remembered) {
+    if (known.document && known.text == text) return known.document;
+  }
+  if (t_lastParse.document && t_lastParse.text == text) return t_lastParse.document;
+  return nullptr;
+}
 
 }  // namespace
 
 class Instance {
  public:
-  explicit Instance(Text rootName)
-      : m_rootName(std::move(rootName)), m_document(std::make_shared<native::Value>(native::Value::Of(
-                                             native::Value::Kind::Object))) {}
+  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(EmptyObject()) {}
 
   const native::Value* Document() const { return m_real ? nullptr : m_document.get(); }
+  std::shared_ptr<const native::Value> SharedDocument() const { return m_real ? nullptr : m_document; }
 
   // The steps that brought the document here, taken again in a real engine
   // instance: Init, then the last Parse and Clear.
@@ -76,13 +97,13 @@ class Instance {
     std::shared_ptr<const native::Value> document;
     if (text.empty()) {
       document = std::make_shared<native::Value>();  // eval() without an argument: undefined
-    } else if (t_lastParse.document && t_lastParse.text == text) {
-      document = t_lastParse.document;
+    } else if (std::shared_ptr<const native::Value> known = KnownDocument(text)) {
+      document = std::move(known);
     } else {
       if (EndsInLoneLeadByte(text)) return std::nullopt;
-      std::optional<native::Value> parsed = native::Parse(GbkToUtf16(text), kNativeMemory);
+      std::shared_ptr<const native::Document> parsed = native::Parse(GbkToUtf16(text), kNativeMemory);
       if (!parsed) return std::nullopt;
-      document = std::make_shared<const native::Value>(std::move(*parsed));
+      document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
       t_lastParse = {text, document};
     }
     m_document = std::move(document);
@@ -93,7 +114,7 @@ class Instance {
 
   std::optional<bool> ClearNatively() {
     if (m_real) return std::nullopt;
-    m_document = std::make_shared<native::Value>(native::Value::Of(native::Value::Kind::Object));
+    m_document = EmptyObject();
     m_cleared = true;
     return true;  // the object stored, as a boolean
   }
@@ -123,6 +144,15 @@ Text EngineRef::EvalText(const Text& code) { return m_instance ? m_instance->Rea
 script_engine::Engine EngineRef::Engine() { return m_instance ? m_instance->Real().Share() : script_engine::Engine(); }
 
 const native::Value* EngineRef::Document() const { return m_instance ? m_instance->Document() : nullptr; }
+
+std::shared_ptr<const native::Value> EngineRef::SharedDocument() const {
+  return m_instance ? m_instance->SharedDocument() : nullptr;
+}
+
+void RememberText(const Text& text, std::shared_ptr<const native::Value> value) {
+  t_remembered[t_nextRemembered] = {text, std::move(value)};
+  t_nextRemembered = (t_nextRemembered + 1) % kKnownTexts;
+}
 
 std::optional<bool> EngineRef::ParseNatively(const Text& text) {
   if (!m_instance) return std::nullopt;

@@ -43,6 +43,7 @@ class EngineRef {
 
   // The document, while the instance holds it natively; null otherwise.
   const native::Value* Document() const;
+  std::shared_ptr<const native::Value> SharedDocument() const;
 
   // Parse's evaluation of text (ended at its NUL) without the engine, when
   // the text is JSON that the engine would read as the same value: gives
@@ -56,6 +57,12 @@ class EngineRef {
  private:
   std::shared_ptr<Instance> m_instance;
 };
+
+// A JSON text that an object made from a native value (the value's own, see
+// native::RoundTrips): parsing that text again on this thread takes the
+// value as it is. A page's items are made this way and then read field by
+// field, each read parsing the item's text anew.
+void RememberText(const Text& text, std::shared_ptr<const native::Value> value);
 
 // Whether every instance starts as a real engine instance at once, as the
 // object was first built: one engine per object, nothing answered natively.

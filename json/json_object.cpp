@@ -216,8 +216,7 @@ Text JsonObject::GetText(const Text& path, bool asJson) {
     // toString of null or undefined, or of an object whose own "toString"
     // is no function, raises an error.
     if (!at->Exists()) return {};
-    std::optional<std::u16string> text = json::native::ToText(*at->value);
-    return text ? FromEngineText(std::move(*text), true) : Text();
+    return json::native::PlainText(*at->value).value_or(Text());
   }
   return m_engine.EvalText(p + ".toString()" + kUnsubstitute);
 }
@@ -278,7 +277,7 @@ Text JsonObject::GetItemText(int index, const Text& path, bool asJson) {
   if (std::optional<json::native::Reached> at = NativeAt(item)) {
     // replace is a method of strings only.
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::String) return {};
-    return FromEngineText(at->value->string, true);
+    return json::native::PlainText(*at->value).value_or(Text());
   }
   return m_engine.EvalText(item + kUnsubstitute);
 }
@@ -333,8 +332,25 @@ Text JsonObject::JsonOf(const Text& expression) {
   if (std::optional<json::native::Reached> at = NativeAt(expression)) {
     // JSON.stringify of undefined gives no string to replace in: an error.
     if (at->IsError() || !at->value) return {};
-    std::optional<std::u16string> json = json::native::Stringify(*at->value);
-    return json ? FromEngineText(std::move(*json), true) : Text();
+    std::vector<json::native::Span> members;
+    std::optional<Text> text = json::native::JsonText(*at->value, &members);
+    if (!text) return {};
+    if (json::native::RoundTrips(*at->value)) {
+      // The same value, and the texts of its lists and objects within it
+      // (a page's options are cut out of a question's text), kept alive by
+      // their document, for a Parse of those texts.
+      const std::shared_ptr<const json::native::Value> document = m_engine.SharedDocument();
+      json::RememberText(*text, std::shared_ptr<const json::native::Value>(document, at->value));
+      for (const json::native::Span& member : members) {
+        if (member.value->kind != json::native::Value::Kind::Array &&
+            member.value->kind != json::native::Value::Kind::Object) {
+          continue;
+        }
+        json::RememberText(text->substr(member.offset, member.length),
+                           std::shared_ptr<const json::native::Value>(document, member.value));
+      }
+    }
+    return *text;
   }
   return m_engine.EvalText("JSON.stringify(" + expression + ")" + kUnsubstitute);
 }

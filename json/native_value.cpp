@@ -8,6 +8,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/core/codepage.h"
+
 namespace json::native {
 namespace {
 
@@ -20,6 +22,15 @@ constexpr int kMostDepth = 64;
 // What a value costs, roughly, for the memory bound.
 constexpr std::size_t kValueCost = sizeof(Value) + 16;
 
+// Whether a string comes back the same through the object's JSON text (see
+// RoundTrips).
+bool StringRoundTrips(std::u16string_view s) {
+  char16_t any = 0;
+  for (char16_t c : s) any |= c;
+  if (any < 0x80) return s.find(u'\0') == std::u16string_view::npos;
+  return std::all_of(s.begin(), s.end(), [](char16_t c) { return c != 0 && c != 0x2400 && Cp936RoundTrips(c); });
+}
+
 bool IsJsonSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -29,6 +40,8 @@ int HexValue(char16_t c) {
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
 }
+
+bool NeedsEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\' || c == 0x2028 || c == 0x2029; }
 
 // An array index as a property name: the canonical decimal form of a number
 // below 2^32 - 1.
@@ -45,17 +58,16 @@ std::optional<std::uint32_t> ArrayIndex(std::u16string_view name) {
 
 class Parser {
  public:
-  Parser(std::u16string_view text, std::size_t memoryLimit) : m_text(text), m_budget(memoryLimit) {}
+  Parser(std::u16string_view text, std::deque<std::u16string>& unescaped, std::size_t memoryLimit)
+      : m_text(text), m_unescaped(unescaped), m_budget(memoryLimit) {}
 
-  std::optional<Value> Document() {
+  bool Document(Value& root) {
     SkipSpace();
     // A string at the top would be evaluated again as script by eval.
-    if (m_at < m_text.size() && m_text[m_at] == u'"') return std::nullopt;
-    Value value;
-    if (!ParseValue(value, 0)) return std::nullopt;
+    if (m_at < m_text.size() && m_text[m_at] == u'"') return false;
+    if (!ParseValue(root, 0)) return false;
     SkipSpace();
-    if (m_at != m_text.size()) return std::nullopt;
-    return value;
+    return m_at == m_text.size();
   }
 
  private:
@@ -84,33 +96,46 @@ class Parser {
       case u'[': return ParseArray(out, depth);
       case u'"':
         out.kind = Kind::String;
-        return ParseString(out.string);
+        if (!ParseString(out.string)) return false;
+        out.roundTrips = StringRoundTrips(out.string);
+        return true;
       case u't':
         out.kind = Kind::Boolean;
         out.boolean = true;
+        out.roundTrips = true;
         return Take(u"true");
       case u'f':
         out.kind = Kind::Boolean;
+        out.roundTrips = true;
         return Take(u"false");
       case u'n':
         out.kind = Kind::Null;
+        out.roundTrips = true;
         return Take(u"null");
       default:
         out.kind = Kind::Number;
-        return ParseNumber(out.number);
+        if (!ParseNumber(out.number)) return false;
+        out.roundTrips = std::isfinite(out.number) && !(out.number == 0 && std::signbit(out.number));
+        return true;
     }
   }
 
-  bool ParseString(std::u16string& out) {
+  // A string without escapes stays where it is in the text; one with
+  // escapes is copied, unescaped, into the document.
+  bool ParseString(std::u16string_view& out) {
     ++m_at;  // the opening quote
     const std::size_t start = m_at;
-    // The plain run first: most strings have no escape at all.
     while (m_at < m_text.size()) {
       const char16_t c = m_text[m_at];
       if (c == u'"' || c == u'\\' || c < 0x20 || c == 0x2028 || c == 0x2029) break;
       ++m_at;
     }
-    out.assign(m_text.substr(start, m_at - start));
+    if (m_at < m_text.size() && m_text[m_at] == u'"') {
+      out = m_text.substr(start, m_at - start);
+      ++m_at;
+      return true;
+    }
+    std::u16string copy(m_text.substr(start, m_at - start));
     for (;;) {
       if (m_at >= m_text.size()) return false;
       const char16_t c = m_text[m_at++];
@@ -119,20 +144,20 @@ class Parser {
       // script string literal.
       if (c < 0x20 || c == 0x2028 || c == 0x2029) return false;
       if (c != u'\\') {
-        out += c;
+        copy += c;
         continue;
       }
       if (m_at >= m_text.size()) return false;
       const char16_t e = m_text[m_at++];
       switch (e) {
-        case u'"': out += u'"'; break;
-        case u'\\': out += u'\\'; break;
-        case u'/': out += u'/'; break;
-        case u'b': out += u'\b'; break;
-        case u'f': out += u'\f'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        case u't': out += u'\t'; break;
+        case u'"': copy += u'"'; break;
+        case u'\\': copy += u'\\'; break;
+        case u'/': copy += u'/'; break;
+        case u'b': copy += u'\b'; break;
+        case u'f': copy += u'\f'; break;
+        case u'n': copy += u'\n'; break;
+        case u'r': copy += u'\r'; break;
+        case u't': copy += u'\t'; break;
         case u'u': {
           if (m_text.size() - m_at < 4) return false;
           unsigned unit = 0;
@@ -141,14 +166,16 @@ class Parser {
             if (h < 0) return false;
             unit = unit << 4 | static_cast<unsigned>(h);
           }
-          out += static_cast<char16_t>(unit);
+          copy += static_cast<char16_t>(unit);
           break;
         }
         default:
           return false;
       }
     }
-    return Spend(out.size() * sizeof(char16_t));
+    if (!Spend(copy.size() * sizeof(char16_t) + sizeof(std::u16string))) return false;
+    out = m_unescaped.emplace_back(std::move(copy));
+    return true;
   }
 
   bool ParseNumber(double& out) {
@@ -204,6 +231,7 @@ class Parser {
 
   bool ParseArray(Value& out, int depth) {
     out.kind = Kind::Array;
+    out.roundTrips = true;
     ++m_at;
     SkipSpace();
     if (m_at < m_text.size() && m_text[m_at] == u']') {
@@ -213,6 +241,7 @@ class Parser {
     for (;;) {
       out.items.emplace_back();
       if (!ParseValue(out.items.back(), depth + 1)) return false;
+      out.roundTrips = out.roundTrips && out.items.back().roundTrips;
       SkipSpace();
       if (m_at >= m_text.size()) return false;
       const char16_t c = m_text[m_at++];
@@ -223,22 +252,26 @@ class Parser {
 
   bool ParseObject(Value& out, int depth) {
     out.kind = Kind::Object;
+    out.roundTrips = true;
     ++m_at;
     SkipSpace();
     if (m_at < m_text.size() && m_text[m_at] == u'}') {
       ++m_at;
       return true;
     }
-    std::unordered_map<std::u16string, std::size_t> places;  // for objects with many members
+    std::unordered_map<std::u16string_view, std::size_t> places;  // for objects with many members
     for (;;) {
       SkipSpace();
       if (m_at >= m_text.size() || m_text[m_at] != u'"') return false;
-      std::u16string name;
+      std::u16string_view name;
       if (!ParseString(name)) return false;
       SkipSpace();
       if (m_at >= m_text.size() || m_text[m_at++] != u':') return false;
       Value value;
       if (!ParseValue(value, depth + 1)) return false;
+      // A value that a repeated name replaced is no longer in the text made
+      // from the object; that text is not this object's when it held one.
+      out.roundTrips = out.roundTrips && value.roundTrips && StringRoundTrips(name);
       // A repeated name keeps its first place and takes the last value.
       std::optional<std::size_t> place;
       if (out.members.size() < 16) {
@@ -255,7 +288,7 @@ class Parser {
         out.members[*place].value = std::move(value);
       } else {
         if (!places.empty()) places.emplace(name, out.members.size());
-        out.members.push_back({std::move(name), std::move(value)});
+        out.members.push_back({name, std::move(value)});
       }
       SkipSpace();
       if (m_at >= m_text.size()) return false;
@@ -264,6 +297,10 @@ class Parser {
       if (c != u',') return false;
     }
     // The engine keeps array-index names first, in ascending order.
+    if (std::none_of(out.members.begin(), out.members.end(),
+                     [](const Member& m) { return ArrayIndex(m.name).has_value(); })) {
+      return true;
+    }
     std::stable_partition(out.members.begin(), out.members.end(),
                           [](const Member& m) { return ArrayIndex(m.name).has_value(); });
     auto indexEnd = std::find_if(out.members.begin(), out.members.end(),
@@ -274,16 +311,21 @@ class Parser {
   }
 
   std::u16string_view m_text;
+  std::deque<std::u16string>& m_unescaped;
   std::size_t m_at = 0;
   std::size_t m_budget;
 };
 
 void Append(std::u16string& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
 
-void Quote(std::u16string& out, const std::u16string& s) {
+void Quote(std::u16string& out, std::u16string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += u'"';
-  for (char16_t c : s) {
+  // Most strings need no escape at all: they go in whole.
+  const auto plainEnd = std::find_if(s.begin(), s.end(), NeedsEscape);
+  out.append(s.begin(), plainEnd);
+  for (auto it = plainEnd; it != s.end(); ++it) {
+    const char16_t c = *it;
     switch (c) {
       case u'"': Append(out, "\\\""); break;
       case u'\\': Append(out, "\\\\"); break;
@@ -367,7 +409,128 @@ bool ToTextInto(std::u16string& out, const Value& value) {
   return false;
 }
 
+// The same texts, straight into GBK.
+class GbkWriter {
+ public:
+  explicit GbkWriter(std::string& out) : m_out(out) {}
+
+  // Units as the engine's text holds them after the substitute's replace,
+  // in GBK.
+  void Units(std::u16string_view s) {
+    for (char16_t c : s) {
+      if (c < 0x80) {
+        m_out += static_cast<char>(c);
+      } else if (c == 0x2400) {
+        m_out += '\\';
+      } else {
+        const unsigned gbk = Cp936Encode(c);
+        if (gbk > 0xFF) m_out += static_cast<char>(gbk >> 8);
+        m_out += static_cast<char>(gbk & 0xFF);
+      }
+    }
+  }
+
+  void Quote(std::u16string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    m_out += '"';
+    while (!s.empty()) {
+      const auto plain = std::find_if(s.begin(), s.end(), NeedsEscape);
+      Units(std::u16string_view(s.data(), static_cast<std::size_t>(plain - s.begin())));
+      if (plain == s.end()) break;
+      const char16_t c = *plain;
+      switch (c) {
+        case u'"': m_out += "\\\""; break;
+        case u'\\': m_out += "\\\\"; break;
+        case u'\b': m_out += "\\b"; break;
+        case u'\f': m_out += "\\f"; break;
+        case u'\n': m_out += "\\n"; break;
+        case u'\r': m_out += "\\r"; break;
+        case u'\t': m_out += "\\t"; break;
+        default:
+          m_out += "\\u";
+          for (int shift = 12; shift >= 0; shift -= 4) m_out += kHex[(c >> shift) & 0xF];
+      }
+      s.remove_prefix(static_cast<std::size_t>(plain - s.begin()) + 1);
+    }
+    m_out += '"';
+  }
+
+  void Number(double number) {
+    const std::u16string text = NumberToText(number);
+    m_out.append(text.begin(), text.end());
+  }
+
+  bool Json(const Value& value, std::vector<Span>* memberSpans) {
+    switch (value.kind) {
+      case Kind::Undefined: return false;
+      case Kind::Null: m_out += "null"; return true;
+      case Kind::Boolean: m_out += value.boolean ? "true" : "false"; return true;
+      case Kind::Number:
+        if (std::isfinite(value.number)) {
+          Number(value.number);
+        } else {
+          m_out += "null";
+        }
+        return true;
+      case Kind::String: Quote(value.string); return true;
+      case Kind::Array:
+        m_out += '[';
+        for (std::size_t k = 0; k < value.items.size(); ++k) {
+          if (k > 0) m_out += ',';
+          if (!Json(value.items[k], nullptr)) m_out += "null";
+        }
+        m_out += ']';
+        return true;
+      case Kind::Object: {
+        m_out += '{';
+        bool first = true;
+        for (const Member& m : value.members) {
+          if (m.value.kind == Kind::Undefined) continue;
+          if (!first) m_out += ',';
+          first = false;
+          Quote(m.name);
+          m_out += ':';
+          const std::size_t start = m_out.size();
+          Json(m.value, nullptr);
+          if (memberSpans) memberSpans->push_back({start, m_out.size() - start, &m.value});
+        }
+        m_out += '}';
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string& m_out;
+};
+
 }  // namespace
+
+std::optional<std::string> JsonText(const Value& value, std::vector<Span>* memberSpans) {
+  std::string out;
+  if (!GbkWriter(out).Json(value, memberSpans)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> PlainText(const Value& value) {
+  std::u16string converted;
+  std::u16string_view units;
+  if (value.kind == Kind::String) {
+    units = value.string;
+  } else {
+    std::optional<std::u16string> text = ToText(value);
+    if (!text) return std::nullopt;
+    converted = std::move(*text);
+    units = converted;
+  }
+  units = units.substr(0, units.find(u'\0'));
+  std::string out;
+  GbkWriter(out).Units(units);
+  return out;
+}
+
+bool RoundTrips(const Value& value) { return value.roundTrips; }
 
 const Value* Value::Find(std::u16string_view name) const {
   for (const Member& m : members) {
@@ -376,8 +539,17 @@ const Value* Value::Find(std::u16string_view name) const {
   return nullptr;
 }
 
-std::optional<Value> Parse(std::u16string_view text, std::size_t memoryLimit) {
-  return Parser(text, memoryLimit).Document();
+std::shared_ptr<const Document> Parse(std::u16string text, std::size_t memoryLimit) {
+  auto document = std::make_shared<Document>();
+  document->m_source = std::move(text);  // in its place for good before views are taken into it
+  Parser parser(document->m_source, document->m_unescaped, memoryLimit);
+  if (!parser.Document(document->m_root)) return nullptr;
+  return document;
+}
+
+std::shared_ptr<const Document> Document::EmptyObject() {
+  static const std::shared_ptr<const Document> empty = Parse(u"{}", 4096);
+  return empty;
 }
 
 std::optional<std::u16string> Stringify(const Value& value) {

@@ -6,6 +6,7 @@
 // keeping its first place and its last value). With it go the engine's own
 // ways of turning values into text: JSON.stringify and String().
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,9 @@ struct Value {
 
   Kind kind = Kind::Undefined;
   bool boolean = false;
+  bool roundTrips = false;       // see RoundTrips, found as it was parsed
   double number = 0;
-  std::u16string string;
+  std::u16string_view string;    // into the document that holds the value
   std::vector<Value> items;      // Array
   std::vector<Member> members;   // Object
 
@@ -37,8 +39,23 @@ struct Value {
 };
 
 struct Member {
-  std::u16string name;
+  std::u16string_view name;
   Value value;
+};
+
+// A parsed text: its values, whose strings point into the text itself (or,
+// for a string that held escapes, into the document's own copies).
+class Document {
+ public:
+  const Value& Root() const { return m_root; }
+  // A document of one empty object.
+  static std::shared_ptr<const Document> EmptyObject();
+
+ private:
+  friend std::shared_ptr<const Document> Parse(std::u16string text, std::size_t memoryLimit);
+  std::u16string m_source;
+  std::deque<std::u16string> m_unescaped;
+  Value m_root;
 };
 
 // What a strict JSON parse of a text gives. The text is valid only when it is
@@ -47,11 +64,31 @@ struct Member {
 // top, raw control characters or line separators in strings, a number with
 // a leading zero, nesting deeper than the engine goes, more than the memory
 // given) is left to the engine: nothing.
-std::optional<Value> Parse(std::u16string_view text, std::size_t memoryLimit);
+std::shared_ptr<const Document> Parse(std::u16string text, std::size_t memoryLimit);
 
 // JSON.stringify(value), compact; nothing for undefined (which stringify
 // does not turn into a string).
 std::optional<std::u16string> Stringify(const Value& value);
+
+// The texts a JsonObject hands out for a value, as the engine makes them:
+// JSON.stringify or String(), then the backslash substitute U+2400 turned
+// into a backslash, then GBK up to its first NUL. Nothing where the engine
+// gives no text (stringify of undefined; toString raising an error).
+// memberSpans gets, for an object, where each member's value stands in the
+// JSON text.
+struct Span {
+  std::size_t offset;
+  std::size_t length;
+  const Value* value;
+};
+std::optional<std::string> JsonText(const Value& value, std::vector<Span>* memberSpans = nullptr);
+std::optional<std::string> PlainText(const Value& value);
+
+// Whether parsing the object's JSON text of the value (stringified, the
+// backslash substitute turned back, made GBK, ended at its NUL) gives this
+// very value again: no string holds a unit that GBK changes, a NUL or the
+// backslash substitute, and no number is -0 or infinite.
+bool RoundTrips(const Value& value);
 
 // String(value) as the engine's toString gives it; nothing where the
 // engine raises an error (null, undefined, an object that has its own

@@ -1,5 +1,6 @@
 #include "platform/core/codepage.h"
 
+#include <bitset>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -72,12 +73,20 @@ template <class S>
 bool DecodeUtf8(const unsigned char* s, std::size_t n, S& out) {
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = AsciiRun(s + i, n - i);
-    if (run && !out.PutAscii(s + i, run)) return false;
-    i += run;
-    if (i == n) break;
+    if (s[i] < 0x80) {
+      std::size_t run = AsciiRun(s + i, n - i);
+      if (!out.PutAscii(s + i, run)) return false;
+      i += run;
+      if (i == n) break;
+    }
 
     const unsigned b = s[i];
+    // The common case, a well-formed three-byte sequence (CJK), at once.
+    if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+      if (!out.Put((b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu))) return false;
+      i += 3;
+      continue;
+    }
     unsigned need = 0, lo = 0x80, hi = 0xBF;
     std::uint32_t cp = 0;
     if (b >= 0xC2 && b <= 0xDF) {
@@ -128,10 +137,12 @@ template <class S>
 bool EncodeUtf8(const char16_t* s, std::size_t n, S& out) {
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = AsciiRun(s + i, n - i);
-    if (run && !out.PutAscii(s + i, run)) return false;
-    i += run;
-    if (i == n) break;
+    if (s[i] < 0x80) {
+      std::size_t run = AsciiRun(s + i, n - i);
+      if (!out.PutAscii(s + i, run)) return false;
+      i += run;
+      if (i == n) break;
+    }
 
     std::uint32_t cp = s[i++];
     if (cp >= 0xD800 && cp <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
@@ -157,10 +168,12 @@ template <class S>
 bool DecodeGbk(const gbk::Tables& t, const unsigned char* s, std::size_t n, S& out) {
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = AsciiRun(s + i, n - i);
-    if (run && !out.PutAscii(s + i, run)) return false;
-    i += run;
-    if (i == n) break;
+    if (s[i] < 0x80) {
+      std::size_t run = AsciiRun(s + i, n - i);
+      if (!out.PutAscii(s + i, run)) return false;
+      i += run;
+      if (i == n) break;
+    }
 
     const unsigned char b = s[i];
     char16_t unit;
@@ -189,10 +202,12 @@ template <class S>
 bool EncodeGbk(const gbk::Tables& t, const char16_t* s, std::size_t n, DefaultChar& dc, S& out) {
   std::size_t i = 0;
   while (i < n) {
-    std::size_t run = AsciiRun(s + i, n - i);
-    if (run && !out.PutAscii(s + i, run)) return false;
-    i += run;
-    if (i == n) break;
+    if (s[i] < 0x80) {
+      std::size_t run = AsciiRun(s + i, n - i);
+      if (!out.PutAscii(s + i, run)) return false;
+      i += run;
+      if (i == n) break;
+    }
 
     const std::uint16_t v = t.encode[s[i++]];
     bool ok;
@@ -270,22 +285,77 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen
 
 namespace {
 
-std::u16string ToWide(UINT codePage, std::string_view s) {
-  if (s.empty() || s.size() > INT_MAX) return {};
-  const int length = static_cast<int>(s.size());
-  int n = MultiByteToWideChar(codePage, 0, s.data(), length, nullptr, 0);
-  std::u16string out(static_cast<std::size_t>(n), u'\0');
-  if (n > 0) MultiByteToWideChar(codePage, 0, s.data(), length, out.data(), n);
+// Where the edge helpers convert to: room made for the most a text can give
+// (a unit a byte; two GBK or three UTF-8 bytes a unit), so nothing is
+// checked on the way; the same conversions as the Windows calls run.
+template <class Unit>
+class Unbounded {
+ public:
+  explicit Unbounded(Unit* dst) : m_dst(dst) {}
+  bool Put(unsigned unit) {
+    m_dst[m_count++] = static_cast<Unit>(unit);
+    return true;
+  }
+  template <class Src>
+  bool PutAscii(const Src* src, std::size_t k) {
+    for (std::size_t i = 0; i < k; ++i) m_dst[m_count + i] = static_cast<Unit>(src[i]);
+    m_count += k;
+    return true;
+  }
+  std::size_t Count() const { return m_count; }
+
+ private:
+  Unit* m_dst;
+  std::size_t m_count = 0;
+};
+
+// The many small conversions at the edges go through a buffer of the
+// thread's, so that each does not clear its room first; a large one
+// converts straight into its result.
+constexpr std::size_t kSmall = 1 << 16;
+
+template <class Unit>
+Unit* Room(std::size_t units) {
+  thread_local std::basic_string<Unit> room(kSmall * 3, Unit{});
+  return units <= room.size() ? room.data() : nullptr;
+}
+
+template <class Unit, class Convert>
+std::basic_string<Unit> Converted(std::size_t most, Convert convert) {
+  if (Unit* room = Room<Unit>(most)) {
+    Unbounded<Unit> sink(room);
+    convert(sink);
+    return std::basic_string<Unit>(room, sink.Count());
+  }
+  std::basic_string<Unit> out(most, Unit{});
+  Unbounded<Unit> sink(out.data());
+  convert(sink);
+  out.resize(sink.Count());
   return out;
 }
 
+std::u16string ToWide(UINT codePage, std::string_view s) {
+  if (s.empty()) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  return Converted<char16_t>(s.size(), [&](Unbounded<char16_t>& sink) {
+    if (codePage == CP_UTF8) {
+      DecodeUtf8(bytes, s.size(), sink);
+    } else if (const gbk::Tables* t = gbk::GetTables()) {
+      DecodeGbk(*t, bytes, s.size(), sink);
+    }
+  });
+}
+
 std::string FromWide(UINT codePage, std::u16string_view s) {
-  if (s.empty() || s.size() > INT_MAX) return {};
-  const int length = static_cast<int>(s.size());
-  int n = WideCharToMultiByte(codePage, 0, s.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  if (n > 0) WideCharToMultiByte(codePage, 0, s.data(), length, out.data(), n, nullptr, nullptr);
-  return out;
+  if (s.empty()) return {};
+  return Converted<char>(s.size() * (codePage == CP_UTF8 ? 3 : 2), [&](Unbounded<char>& sink) {
+    if (codePage == CP_UTF8) {
+      EncodeUtf8(s.data(), s.size(), sink);
+    } else if (const gbk::Tables* t = gbk::GetTables()) {
+      DefaultChar dc;
+      EncodeGbk(*t, s.data(), s.size(), dc, sink);
+    }
+  });
 }
 
 }  // namespace
@@ -296,7 +366,63 @@ std::size_t Cp936CharLength(std::string_view text, std::size_t i) {
   return gbk::IsLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
+bool Cp936RoundTrips(char16_t unit) {
+  static const std::bitset<0x10000> kRoundTrips = [] {
+    std::bitset<0x10000> trips;
+    const gbk::Tables* t = gbk::GetTables();
+    for (unsigned u = 0; u < 0x10000 && t; ++u) {
+      const std::uint16_t v = t->encode[u];
+      if (v == gbk::kNoMapping) continue;
+      if (v < 0x100) {
+        trips[u] = !gbk::IsLead(static_cast<unsigned char>(v)) && t->single[v] == u;
+      } else {
+        trips[u] = t->pair[((v >> 8) - 0x81u) * 256u + (v & 0xFF)] == u;
+      }
+    }
+    return trips;
+  }();
+  return unit < 0x80 || kRoundTrips[unit];
+}
+
 std::string Utf16ToGbk(std::u16string_view utf16) { return FromWide(CP_GBK, utf16); }
+
+unsigned Cp936Encode(char16_t unit) {
+  const gbk::Tables* t = gbk::GetTables();
+  const std::uint16_t v = t ? t->encode[unit] : gbk::kNoMapping;
+  return v == gbk::kNoMapping ? '?' : v;
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  const gbk::Tables* t = gbk::GetTables();
+  if (!t || gbk.empty()) return {};
+  // A unit at a time, straight from the GBK decoding into UTF-8.
+  class Utf8Sink {
+   public:
+    explicit Utf8Sink(char* dst) : m_dst(dst) {}
+    bool Put(unsigned unit) {
+      char16_t u = static_cast<char16_t>(unit);
+      Unbounded<char> sink(m_dst + m_count);
+      EncodeUtf8(&u, 1, sink);
+      m_count += sink.Count();
+      return true;
+    }
+    bool PutAscii(const unsigned char* src, std::size_t k) {
+      std::memcpy(m_dst + m_count, src, k);
+      m_count += k;
+      return true;
+    }
+    std::size_t Count() const { return m_count; }
+
+   private:
+    char* m_dst;
+    std::size_t m_count = 0;
+  };
+  std::string out(gbk.size() * 3, '\0');
+  Utf8Sink sink(out.data());
+  DecodeGbk(*t, reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), sink);
+  out.resize(sink.Count());
+  return out;
+}
 
 std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16) {
   std::string gbk = Utf16ToGbk(utf16);

@@ -34,6 +34,16 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideL
 // other byte, 0x80 and 0xFF included, is a character of its own. 0 at the end.
 std::size_t Cp936CharLength(std::string_view text, std::size_t i);
 
+// Whether the code unit comes back from code page 936 as itself: it has a
+// GBK form of its own (not a best fit, not the default character) that
+// reads back as the same unit.
+bool Cp936RoundTrips(char16_t unit);
+
+// The GBK form of one unit as Utf16ToGbk gives it: one byte (below 0x100)
+// or a lead byte and a second byte (lead << 8 | second); "?" for a unit
+// without one.
+unsigned Cp936Encode(char16_t unit);
+
 // The edges of the program (engine, screen, file names) convert through these.
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);
@@ -43,3 +53,5 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// Utf16ToUtf8(GbkToUtf16(gbk)) in one pass.
+std::string GbkToUtf8(std::string_view gbk);

@@ -1,6 +1,7 @@
 #pragma once
-// Lookup tables of code page 936, built once per process from ICU's
-// "windows-936-2000" converter and corrected where ICU and Windows differ.
+// Lookup tables of code page 936, read from ICU's "windows-936-2000"
+// converter when the program is built, and corrected where ICU and Windows
+// differ.
 #include <array>
 #include <cstdint>
 
@@ -17,7 +18,7 @@ struct Tables {
   std::array<std::uint16_t, 65536> encode{};      // < 0x100: one byte; else lead << 8 | trail
 };
 
-// Null when ICU lacks the converter.
+// The tables the program carries.
 const Tables* GetTables();
 
 }  // namespace gbk

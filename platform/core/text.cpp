@@ -21,17 +21,24 @@ std::size_t SingleByteRun(const char* p, std::size_t n) {
   return i;
 }
 
+// Whether a character starts at byte i: the bytes of 0x80 or more just
+// before it (back to a smaller byte, which ends a character whatever it is,
+// or to the start) pair up into two-byte characters, so their count is even.
+bool IsCharStart(std::string_view text, std::size_t i) {
+  std::size_t k = i;
+  while (k > 0 && IsLeadByte(static_cast<unsigned char>(text[k - 1]))) --k;
+  return (i - k) % 2 == 0;
+}
+
 // Bytes of the text that a scan can reach: up to a NUL, or to a lead byte
 // that has nothing or NUL after it.
 std::string_view Scannable(std::string_view text) {
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  for (;;) {
-    i += SingleByteRun(text.data() + i, n - i);
-    if (i >= n || text[i] == '\0' || i + 1 >= n || text[i + 1] == '\0') break;
-    i += 2;  // a lead byte and its second byte
+  const std::size_t nul = text.find('\0');
+  const std::size_t end = nul == std::string_view::npos ? text.size() : nul;
+  if (end > 0 && IsLeadByte(static_cast<unsigned char>(text[end - 1])) && IsCharStart(text, end - 1)) {
+    return text.substr(0, end - 1);
   }
-  return text.substr(0, i);
+  return text.substr(0, end);
 }
 
 constexpr std::size_t kWindow = 4096;
@@ -85,10 +92,48 @@ std::size_t FindInRun(std::string_view text, std::size_t begin, std::size_t end,
   return std::string_view::npos;
 }
 
+// Length of the run of bytes of 0x80 or more at p, eight at a time.
+std::size_t HighByteRun(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & 0x8080808080808080ull) != 0x8080808080808080ull) break;
+  }
+  while (i < n && IsLeadByte(static_cast<unsigned char>(p[i]))) ++i;
+  return i;
+}
+
+// The first character start at or after target, walking from a character
+// start a run at a time: a run of single bytes is single characters; a run
+// of k bytes of 0x80 or more is k / 2 pairs, and an odd one's last byte
+// takes the byte after the run with it.
+std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t target) {
+  while (boundary < target) {
+    const std::size_t singles = SingleByteRun(text.data() + boundary, target - boundary);
+    boundary += singles;
+    if (boundary >= target) break;
+    const std::size_t highs = HighByteRun(text.data() + boundary, target - boundary);
+    if (boundary + highs >= target) return (target - boundary) % 2 == 0 ? target : target + 1;
+    boundary += highs + highs % 2;
+  }
+  return boundary;
+}
+
 // 0-based offset of the first match at or after from (a character start) in
 // a scannable text, or npos. sought is not empty.
 std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t from, bool ignoreCase) {
   if (sought.size() > text.size()) return std::string_view::npos;
+  if (!ignoreCase) {
+    // The library's search finds the candidates; a cursor that walks the
+    // characters, never backwards, tells the ones that start a character.
+    std::size_t boundary = from;
+    for (std::size_t at = text.find(sought, from); at != std::string_view::npos; at = text.find(sought, at + 1)) {
+      boundary = BoundaryAtOrAfter(text, boundary, at);
+      if (boundary == at) return at;
+    }
+    return std::string_view::npos;
+  }
   const std::size_t last = text.size() - sought.size();  // the last start that leaves room
   std::size_t i = from;
   while (i <= last) {
@@ -111,13 +156,8 @@ std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t
 
 // The first character start at or after byte offset from, in a scannable text.
 std::size_t CharStartAtOrAfter(std::string_view text, std::size_t from) {
-  std::size_t i = 0;
-  while (i < from && i < text.size()) {
-    const std::size_t run = SingleByteRun(text.data() + i, std::min(text.size(), from) - i);
-    if (i + run >= from) return from;
-    i += run ? run : 2;
-  }
-  return i;
+  if (from >= text.size()) return text.size();
+  return IsCharStart(text, from) ? from : from + 1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/unicode_test.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -79,6 +80,35 @@ struct Reading {
   }
 };
 
+bool HasControlByte(const unsigned char* b, std::size_t size) {
+  static const auto kControl = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) table[c] = IsControlByte(c);
+    return table;
+  }();
+  bool found = false;
+  for (std::size_t i = 0; i < size; ++i) found |= kControl[b[i]];
+  return found;
+}
+
+// The illegal units of a buffer without NUL bytes, read little-endian: what
+// Reading::Add flags, less what needs a zero byte.
+bool HasIllegalUnit(const unsigned char* b, std::size_t units) {
+  for (std::size_t k = 0; k < units; ++k) {
+    const unsigned u = b[2 * k + 1] << 8 | b[2 * k];
+    if (u < 0x0A0D) continue;
+    if (u == 0xFFFE || u == 0xFFFF || u == 0x0A0D || u == 0x0D0A) return true;
+    if (u >= 0xDC00 && u <= 0xDFFF) return true;  // a low surrogate without its high one
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (k + 1 == units) return true;  // a high surrogate that ends the text
+      const unsigned next = b[2 * k + 3] << 8 | b[2 * k + 2];
+      if (next < 0xDC00 || next > 0xDFFF) return true;
+      ++k;
+    }
+  }
+  return false;
+}
+
 int Analyse(const unsigned char* b, std::size_t size) {
   int result = 0;
   if (size % 2) result |= IS_TEXT_UNICODE_ODD_LENGTH;
@@ -86,6 +116,13 @@ int Analyse(const unsigned char* b, std::size_t size) {
   if (b[0] == 0xFE && b[1] == 0xFF) result |= IS_TEXT_UNICODE_REVERSE_SIGNATURE;
 
   const std::size_t units = size / 2;
+  // 8-bit text, the common case, carries no control byte (no NUL either):
+  // then no statistical test can say yes in either order and only illegal
+  // units are left to look for.
+  if (!HasControlByte(b, size)) {
+    if (HasIllegalUnit(b, units)) result |= IS_TEXT_UNICODE_ILLEGAL_CHARS;
+    return result;
+  }
   Reading le, be;
   std::size_t controlBytes = 0, zeroBytes = 0;
   for (std::size_t k = 0; k < units; ++k) {

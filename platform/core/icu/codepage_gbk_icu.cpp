@@ -1,4 +1,4 @@
-#include "platform/core/codepage_gbk.h"
+#include "platform/core/icu/gbk_tables_from_icu.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -100,19 +100,14 @@ bool FillEncoding(UConverter* cnv, Tables& t) {
   return true;
 }
 
-std::unique_ptr<Tables> Build() {
+}  // namespace
+
+std::unique_ptr<Tables> BuildTablesFromIcu() {
   Converter cnv = OpenConverter();
   if (!cnv) return nullptr;
   auto tables = std::make_unique<Tables>();
   if (!FillDecoding(cnv.get(), *tables) || !FillEncoding(cnv.get(), *tables)) return nullptr;
   return tables;
-}
-
-}  // namespace
-
-const Tables* GetTables() {
-  static const std::unique_ptr<Tables> tables = Build();
-  return tables.get();
 }
 
 }  // namespace gbk
