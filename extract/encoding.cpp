@@ -88,28 +88,21 @@ std::size_t ChunkEnd(const ByteArray& data, std::size_t begin) {
   return end;
 }
 
-// The GBK form of one chunk, through the two conversions.
-bool ConvertChunk(std::string_view chunk, std::u16string& wide, Text& gbk) {
-  const int size = static_cast<int>(chunk.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, chunk.data(), size, nullptr, 0);
-  if (n <= 0) return false;
-  wide.resize(static_cast<std::size_t>(n));
-  if (MultiByteToWideChar(CP_UTF8, 0, chunk.data(), size, wide.data(), n) != n) return false;
-  const int m = WideCharToMultiByte(CP_GBK, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-  if (m <= 0) return false;
-  gbk.resize(static_cast<std::size_t>(m));
-  return WideCharToMultiByte(CP_GBK, 0, wide.data(), n, gbk.data(), m, nullptr, nullptr) == m;
+// The GBK form of one chunk: UTF-8 to UTF-16 to GBK, as the two Windows
+// conversions give it, in one pass.
+bool ConvertChunk(std::string_view chunk, Text& gbk) {
+  gbk = Utf8ToGbkText(chunk);
+  return !gbk.empty();
 }
 
 }  // namespace
 
 void Utf8ToGbkInPlace(ByteArray& data) {
-  std::u16string wide;
   Text gbk;
   std::size_t written = 0;
   for (std::size_t begin = 0; begin < data.size();) {
     const std::size_t end = ChunkEnd(data, begin);
-    if (!ConvertChunk(std::string_view(data).substr(begin, end - begin), wide, gbk)) {
+    if (!ConvertChunk(std::string_view(data).substr(begin, end - begin), gbk)) {
       data.clear();
       return;
     }

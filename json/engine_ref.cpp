@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "json/support_script.h"
@@ -33,32 +34,37 @@ const script_engine::Program& SupportProgram() {
 // Whether the text ends in a lead byte with nothing after it: spliced into a
 // script, that byte would take the next character with it, which only the
 // engine's own reading of the whole script shows.
-bool EndsInLoneLeadByte(const Text& text) {
-  std::size_t lastStart = 0, lastLength = 0;
-  for (std::size_t i = 0, n; (n = Cp936CharLength(text, i)) != 0; i += n) {
-    lastStart = i;
-    lastLength = n;
+//
+// Any other byte ends a character (alone or as a second byte), so the run of
+// lead bytes at the end pairs up from its start: an odd run leaves one.
+bool EndsInLoneLeadByte(std::string_view text) {
+  std::size_t leads = 0;
+  for (auto k = text.size(); k > 0; --k) {
+    const auto b = static_cast<unsigned char>(text[k - 1]);
+    if (b < 0x81 || b > 0xFE) break;
+    ++leads;
   }
-  const auto last = lastLength == 1 ? static_cast<unsigned char>(text[lastStart]) : 0;
-  return last >= 0x81 && last <= 0xFE;
+  return leads % 2 == 1;
 }
 
 // Texts whose documents this thread knows without parsing them: the last
-// few remembered, and the last one parsed.
+// few remembered, and the last one parsed. The texts are shared with the
+// instances that took them, for a move into a real engine.
 struct KnownText {
-  Text text;
+  std::shared_ptr<const Text> text;
   std::shared_ptr<const native::Value> document;
+
+  bool Is(std::string_view other) const { return document && *text == other; }
 };
-constexpr std::size_t kKnownTexts = 8;
-thread_local std::array<KnownText, kKnownTexts> t_remembered;
+thread_local std::array<KnownText, kRememberedTexts> t_remembered;
 thread_local std::size_t t_nextRemembered = 0;
 thread_local KnownText t_lastParse;
 
-std::shared_ptr<const native::Value> KnownDocument(const Text& text) {
+const KnownText* Known(std::string_view text) {
   for (const KnownText& known : t_remembered) {
-    if (known.document && known.text == text) return known.document;
+    if (known.Is(text)) return &known;
   }
-  if (t_lastParse.document && t_lastParse.text == text) return t_lastParse.document;
+  if (t_lastParse.Is(text)) return &t_lastParse;
   return nullptr;
 }
 
@@ -94,20 +100,20 @@ class Instance {
 
   std::optional<bool> ParseNatively(const Text& text) {
     if (m_real || m_rootName != "da") return std::nullopt;
-    std::shared_ptr<const native::Value> document;
     if (text.empty()) {
-      document = std::make_shared<native::Value>();  // eval() without an argument: undefined
-    } else if (std::shared_ptr<const native::Value> known = KnownDocument(text)) {
-      document = std::move(known);
+      m_document = std::make_shared<native::Value>();  // eval() without an argument: undefined
+      m_parsedText = std::make_shared<const Text>();
+    } else if (const KnownText* known = Known(text)) {
+      m_document = known->document;
+      m_parsedText = known->text;
     } else {
       if (EndsInLoneLeadByte(text)) return std::nullopt;
       std::shared_ptr<const native::Document> parsed = native::Parse(GbkToUtf16(text), kNativeMemory);
       if (!parsed) return std::nullopt;
-      document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
-      t_lastParse = {text, document};
+      m_document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
+      m_parsedText = std::make_shared<const Text>(text);
+      t_lastParse = {m_parsedText, m_document};
     }
-    m_document = std::move(document);
-    m_parsedText = text;
     m_cleared = false;
     return !m_document->IsNullish();
   }
@@ -123,7 +129,7 @@ class Instance {
   Text m_rootName;
   bool m_real = false;
   std::shared_ptr<const native::Value> m_document;  // while not real
-  std::optional<Text> m_parsedText;                  // for the engine to take again
+  std::shared_ptr<const Text> m_parsedText;          // for the engine to take again
   bool m_cleared = false;
   script_engine::Engine m_engine;
 };
@@ -149,9 +155,16 @@ std::shared_ptr<const native::Value> EngineRef::SharedDocument() const {
   return m_instance ? m_instance->SharedDocument() : nullptr;
 }
 
-void RememberText(const Text& text, std::shared_ptr<const native::Value> value) {
-  t_remembered[t_nextRemembered] = {text, std::move(value)};
-  t_nextRemembered = (t_nextRemembered + 1) % kKnownTexts;
+void RememberText(Text text, std::shared_ptr<const native::Value> value) {
+  t_remembered[t_nextRemembered] = {std::make_shared<const Text>(std::move(text)), std::move(value)};
+  t_nextRemembered = (t_nextRemembered + 1) % kRememberedTexts;
+}
+
+const Text* RememberedText(const native::Value& value) {
+  for (const KnownText& known : t_remembered) {
+    if (known.document.get() == &value) return known.text.get();
+  }
+  return nullptr;
 }
 
 std::optional<bool> EngineRef::ParseNatively(const Text& text) {

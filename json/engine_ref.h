@@ -62,7 +62,13 @@ class EngineRef {
 // native::RoundTrips): parsing that text again on this thread takes the
 // value as it is. A page's items are made this way and then read field by
 // field, each read parsing the item's text anew.
-void RememberText(const Text& text, std::shared_ptr<const native::Value> value);
+// The thread remembers this many texts, the last ones.
+constexpr std::size_t kRememberedTexts = 16;
+void RememberText(Text text, std::shared_ptr<const native::Value> value);
+
+// The JSON text remembered for this very value on this thread, if any (valid
+// until the next RememberText).
+const Text* RememberedText(const native::Value& value);
 
 // Whether every instance starts as a real engine instance at once, as the
 // object was first built: one engine per object, nothing answered natively.

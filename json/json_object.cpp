@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "json/native_path.h"
 #include "platform/core/codepage.h"
@@ -17,6 +18,13 @@ constexpr const char* kUnsubstitute = R"(.replace(str_reg, '\\'))";
 
 // A text ends at its first NUL, as the program's text type has it.
 Text Ended(const Text& text) { return text.substr(0, text.find('\0')); }
+
+// The same, copying only a text that has a NUL (into shortened).
+const Text& Ended(const Text& text, Text& shortened) {
+  if (text.find('\0') == Text::npos) return text;
+  shortened = Ended(text);
+  return shortened;
+}
 
 // Plain values go into a script literal in apostrophes. The escaping steps
 // through the value exactly as the code page will decode the script: a
@@ -111,7 +119,8 @@ bool JsonObject::Parse(const Text& text) {
     Init();
   }
   if (!m_engine) return false;
-  const Text ended = Ended(text);
+  Text shortened;
+  const Text& ended = Ended(text, shortened);
   if (std::optional<bool> parsed = m_engine.ParseNatively(ended)) return *parsed;
   m_engine.EvalBool("var " + m_name + " = null");
   m_engine.AddCode("var " + m_name + " = eval(" + ended + ")");
@@ -143,8 +152,13 @@ bool JsonObject::SetJson(const Text& path, const std::optional<Text>& value) {
 }
 
 bool JsonObject::ResolvePath(Text& path) {
+  std::optional<json::native::Reached> at;
+  return ResolvePath(path, at);
+}
+
+bool JsonObject::ResolvePath(Text& path, std::optional<json::native::Reached>& at) {
   path = Ended(path);
-  if (std::optional<bool> resolved = ResolveNatively(path)) return *resolved;
+  if (std::optional<bool> resolved = ResolveNatively(path, at)) return *resolved;
   if (path.starts_with(m_name) && m_engine.EvalBool(path + " != null")) return true;
   path = Rewritten(path);
   return m_engine.EvalBool(path + " != null");
@@ -156,7 +170,7 @@ Text JsonObject::Rewritten(const Text& path) const {
   return m_name + "." + path;
 }
 
-std::optional<bool> JsonObject::ResolveNatively(Text& path) {
+std::optional<bool> JsonObject::ResolveNatively(Text& path, std::optional<json::native::Reached>& at) {
   const json::native::Value* document = m_engine.Document();
   if (!document) return std::nullopt;
   if (path.starts_with(m_name)) {
@@ -164,7 +178,10 @@ std::optional<bool> JsonObject::ResolveNatively(Text& path) {
     if (after == '\0' || after == '.' || after == '[') {
       const json::native::Reached reached = json::native::Walk(*document, path, m_name);
       if (reached.IsUnknown()) return std::nullopt;
-      if (reached.Exists()) return true;
+      if (reached.Exists()) {
+        at = reached;
+        return true;
+      }
     } else if (!json::native::IsIdentifierChar(after)) {
       return std::nullopt;  // an expression of another form
     }
@@ -174,6 +191,7 @@ std::optional<bool> JsonObject::ResolveNatively(Text& path) {
   const json::native::Reached reached = json::native::Walk(*document, rewritten, m_name);
   if (reached.IsUnknown()) return std::nullopt;
   path = rewritten;
+  at = reached;
   return reached.Exists();
 }
 
@@ -191,9 +209,10 @@ bool JsonObject::Exists(const Text& path) {
 }
 
 int JsonObject::GetType(const Text& path) {
-  const Text p = Resolved(path);
+  std::optional<json::native::Reached> at;
+  const Text p = Resolved(path, at);
   Text type;
-  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+  if (at) {
     if (at->IsError()) return kUnknown;  // both texts fail
     if (!at->Exists()) return kMissing;
     type = FromEngineText(std::u16string(json::native::ClassName(*at->value)), false);
@@ -210,9 +229,10 @@ int JsonObject::GetType(const Text& path) {
 }
 
 Text JsonObject::GetText(const Text& path, bool asJson) {
-  const Text p = Resolved(path);
-  if (asJson) return JsonOf(p);
-  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+  std::optional<json::native::Reached> at;
+  const Text p = Resolved(path, at);
+  if (asJson) return JsonOf(p, at);
+  if (at) {
     // toString of null or undefined, or of an object whose own "toString"
     // is no function, raises an error.
     if (!at->Exists()) return {};
@@ -222,9 +242,10 @@ Text JsonObject::GetText(const Text& path, bool asJson) {
 }
 
 int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
-  const Text p = Resolved(path);
+  std::optional<json::native::Reached> at;
+  const Text p = Resolved(path, at);
   Text joined;
-  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+  if (at) {
     // get__name_All: an object's enumerable members that are not functions
     // (a JSON document has no functions; the two that the support script
     // adds are), joined by CR LF.
@@ -244,8 +265,9 @@ int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
 }
 
 int JsonObject::GetCount(const Text& path) {
-  const Text p = Resolved(path);
-  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+  std::optional<json::native::Reached> at;
+  const Text p = Resolved(path, at);
+  if (at) {
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::Array) return 0;
     return TruncateToInt(static_cast<double>(at->value->items.size()));
   }
@@ -272,9 +294,13 @@ std::unique_ptr<JsonObject> JsonObject::ExtractItem(int index, const Text& path)
 }
 
 Text JsonObject::GetItemText(int index, const Text& path, bool asJson) {
-  const Text item = Resolved(path) + "[" + std::to_string(index) + "]";
-  if (asJson) return JsonOf(item);
-  if (std::optional<json::native::Reached> at = NativeAt(item)) {
+  std::optional<json::native::Reached> at;
+  const Text item = Resolved(path, at) + "[" + std::to_string(index) + "]";
+  // One index step more from where the path led, as a walk of item would go.
+  if (at) at = json::native::Index(*at, index);
+  if (at && at->IsUnknown()) at.reset();
+  if (asJson) return JsonOf(item, at);
+  if (at) {
     // replace is a method of strings only.
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::String) return {};
     return json::native::PlainText(*at->value).value_or(Text());
@@ -302,8 +328,9 @@ bool JsonObject::SetNumber(const Text& path, double number) {
 }
 
 double JsonObject::GetNumber(const Text& path) {
-  const Text p = Resolved(path);
-  if (std::optional<json::native::Reached> at = NativeAt(p)) {
+  std::optional<json::native::Reached> at;
+  const Text p = Resolved(path, at);
+  if (at) {
     if (!at->Exists()) return 0;
     const json::native::Value& value = *at->value;
     switch (value.kind) {
@@ -323,34 +350,48 @@ script_engine::Engine JsonObject::GetEngine() const { return json::EngineRef(m_e
 
 // The caller's path stays as it is: the resolution works on a copy.
 Text JsonObject::Resolved(const Text& path) {
+  std::optional<json::native::Reached> at;
+  return Resolved(path, at);
+}
+
+Text JsonObject::Resolved(const Text& path, std::optional<json::native::Reached>& at) {
   Text p = path;
-  ResolvePath(p);
+  ResolvePath(p, at);
   return p;
 }
 
-Text JsonObject::JsonOf(const Text& expression) {
-  if (std::optional<json::native::Reached> at = NativeAt(expression)) {
+Text JsonObject::JsonOf(const Text& expression) { return JsonOf(expression, NativeAt(expression)); }
+
+Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native::Reached>& at) {
+  if (at) {
     // JSON.stringify of undefined gives no string to replace in: an error.
     if (at->IsError() || !at->value) return {};
-    std::vector<json::native::Span> members;
-    std::optional<Text> text = json::native::JsonText(*at->value, &members);
+    // A list's items, or an item's lists, were written with the text they
+    // stand in (a page's questions and their options are read so).
+    if (const Text* known = json::RememberedText(*at->value)) return *known;
+    std::vector<json::native::Span> spans;
+    std::optional<Text> text = json::native::JsonText(*at->value, &spans);
     if (!text) return {};
     if (json::native::RoundTrips(*at->value)) {
-      // The same value, and the texts of its lists and objects within it
+      // The same value, and the texts of the lists and objects within it
       // (a page's options are cut out of a question's text), kept alive by
       // their document, for a Parse of those texts.
       const std::shared_ptr<const json::native::Value> document = m_engine.SharedDocument();
-      json::RememberText(*text, std::shared_ptr<const json::native::Value>(document, at->value));
-      for (const json::native::Span& member : members) {
-        if (member.value->kind != json::native::Value::Kind::Array &&
-            member.value->kind != json::native::Value::Kind::Object) {
-          continue;
-        }
-        json::RememberText(text->substr(member.offset, member.length),
-                           std::shared_ptr<const json::native::Value>(document, member.value));
+      // Lists and objects only, and only the last few: the rest would be
+      // copied for nothing.
+      std::erase_if(spans, [](const json::native::Span& span) {
+        return span.value->kind != json::native::Value::Kind::Array &&
+               span.value->kind != json::native::Value::Kind::Object;
+      });
+      const std::size_t kept = json::kRememberedTexts - 1;
+      if (spans.size() > kept) spans.erase(spans.begin(), spans.end() - static_cast<std::ptrdiff_t>(kept));
+      for (const json::native::Span& span : spans) {
+        json::RememberText(text->substr(span.offset, span.length),
+                           std::shared_ptr<const json::native::Value>(document, span.value));
       }
+      json::RememberText(*text, std::shared_ptr<const json::native::Value>(document, at->value));
     }
-    return *text;
+    return std::move(*text);
   }
   return m_engine.EvalText("JSON.stringify(" + expression + ")" + kUnsubstitute);
 }

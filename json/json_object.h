@@ -68,11 +68,16 @@ class JsonObject {
   json::EngineRef m_engine;
 
  private:
+  // The resolved path, and where it leads in the native document (nothing
+  // when only the engine can tell).
   Text Resolved(const Text& path);
+  Text Resolved(const Text& path, std::optional<json::native::Reached>& at);
+  bool ResolvePath(Text& path, std::optional<json::native::Reached>& at);
   Text JsonOf(const Text& expression);
+  Text JsonOf(const Text& expression, const std::optional<json::native::Reached>& at);
   Text Rewritten(const Text& path) const;
   // The native answers, while the instance holds the document natively:
   // nothing where only the engine can answer.
-  std::optional<bool> ResolveNatively(Text& path);
+  std::optional<bool> ResolveNatively(Text& path, std::optional<json::native::Reached>& at);
   std::optional<json::native::Reached> NativeAt(const Text& expression) const;
 };

@@ -1,5 +1,6 @@
 #include "json/native_path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -14,17 +15,28 @@ bool IsIdentifierStart(char c) {
 
 std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+bool SameName(std::u16string_view name, std::string_view ascii) {
+  return name.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), name.begin());
+}
+
+// The member of that ASCII name, without widening it first.
+const Value* FindMember(const Value& object, std::string_view ascii) {
+  for (const Member& m : object.members) {
+    if (SameName(m.name, ascii)) return &m.value;
+  }
+  return nullptr;
+}
+
 Reached MemberStep(Reached at, std::string_view name) {
   if (at.outcome != Reached::Outcome::Value) return at;
   if (!at.value || at.value->IsNullish()) return {Reached::Outcome::Error, nullptr};
-  const std::u16string wide = Widen(name);
   switch (at.value->kind) {
     case Kind::Object:
-      if (const Value* member = at.value->Find(wide)) return {Reached::Outcome::Value, member};
-      if (IsObjectPrototypeName(wide)) return {};
+      if (const Value* member = FindMember(*at.value, name)) return {Reached::Outcome::Value, member};
+      if (IsObjectPrototypeName(Widen(name))) return {};
       return Reached::Undefined();
     case Kind::Array:
-      if (IsArrayPrototypeName(wide)) return {};
+      if (IsArrayPrototypeName(Widen(name))) return {};
       return Reached::Undefined();
     default:
       return {};  // a primitive's members are its prototype's

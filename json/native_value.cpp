@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 #include <limits>
 #include <unordered_map>
 
@@ -58,8 +60,9 @@ std::optional<std::uint32_t> ArrayIndex(std::u16string_view name) {
 
 class Parser {
  public:
-  Parser(std::u16string_view text, std::deque<std::u16string>& unescaped, std::size_t memoryLimit)
-      : m_text(text), m_unescaped(unescaped), m_budget(memoryLimit) {}
+  Parser(std::u16string_view text, std::deque<std::u16string>& unescaped, std::pmr::memory_resource& arena,
+         std::size_t memoryLimit)
+      : m_text(text), m_unescaped(unescaped), m_arena(arena), m_budget(memoryLimit) {}
 
   bool Document(Value& root) {
     SkipSpace();
@@ -209,13 +212,21 @@ class Parser {
       }
       if (negative) exponent = -exponent;
     }
-    std::string ascii(m_at - start, '\0');
+    // The number's characters in ASCII, on the stack when short.
+    const std::size_t length = m_at - start;
+    char small[32];
+    std::string large;
+    char* ascii = small;
+    if (length > sizeof small) {
+      large.resize(length);
+      ascii = large.data();
+    }
     for (std::size_t k = start; k < m_at; ++k) ascii[k - start] = static_cast<char>(m_text[k]);
     const bool negative = ascii[0] == '-';
-    const char* first = ascii.data() + (negative ? 1 : 0);
+    const char* first = ascii + (negative ? 1 : 0);
     double value = 0;
-    const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
-    if (end != ascii.data() + ascii.size()) return false;
+    const auto [end, error] = std::from_chars(first, ascii + length, value);
+    if (end != ascii + length) return false;
     if (error == std::errc::result_out_of_range) {
       // Past the doubles: infinity for a large number, zero for a small one.
       const bool integerIsZero = integerDigits == 1 && ascii[negative ? 1 : 0] == '0';
@@ -238,16 +249,20 @@ class Parser {
       ++m_at;
       return true;
     }
+    const std::size_t base = m_items.size();
     for (;;) {
-      out.items.emplace_back();
-      if (!ParseValue(out.items.back(), depth + 1)) return false;
-      out.roundTrips = out.roundTrips && out.items.back().roundTrips;
+      Value item;
+      if (!ParseValue(item, depth + 1)) return false;
+      out.roundTrips = out.roundTrips && item.roundTrips;
+      m_items.push_back(std::move(item));
       SkipSpace();
       if (m_at >= m_text.size()) return false;
       const char16_t c = m_text[m_at++];
-      if (c == u']') return true;
+      if (c == u']') break;
       if (c != u',') return false;
     }
+    out.items = Settle(m_items, base);
+    return true;
   }
 
   bool ParseObject(Value& out, int depth) {
@@ -259,6 +274,7 @@ class Parser {
       ++m_at;
       return true;
     }
+    const std::size_t base = m_members.size();
     std::unordered_map<std::u16string_view, std::size_t> places;  // for objects with many members
     for (;;) {
       SkipSpace();
@@ -273,22 +289,23 @@ class Parser {
       // from the object; that text is not this object's when it held one.
       out.roundTrips = out.roundTrips && value.roundTrips && StringRoundTrips(name);
       // A repeated name keeps its first place and takes the last value.
+      const std::size_t count = m_members.size() - base;
       std::optional<std::size_t> place;
-      if (out.members.size() < 16) {
-        for (std::size_t k = 0; k < out.members.size(); ++k) {
-          if (out.members[k].name == name) place = k;
+      if (count < 16) {
+        for (std::size_t k = base; k < m_members.size(); ++k) {
+          if (m_members[k].name == name) place = k;
         }
       } else {
         if (places.empty()) {
-          for (std::size_t k = 0; k < out.members.size(); ++k) places.emplace(out.members[k].name, k);
+          for (std::size_t k = base; k < m_members.size(); ++k) places.emplace(m_members[k].name, k);
         }
         if (auto it = places.find(name); it != places.end()) place = it->second;
       }
       if (place) {
-        out.members[*place].value = std::move(value);
+        m_members[*place].value = std::move(value);
       } else {
-        if (!places.empty()) places.emplace(name, out.members.size());
-        out.members.push_back({name, std::move(value)});
+        if (!places.empty()) places.emplace(name, m_members.size());
+        m_members.push_back({name, std::move(value)});
       }
       SkipSpace();
       if (m_at >= m_text.size()) return false;
@@ -296,6 +313,7 @@ class Parser {
       if (c == u'}') break;
       if (c != u',') return false;
     }
+    out.members = Settle(m_members, base);
     // The engine keeps array-index names first, in ascending order.
     if (std::none_of(out.members.begin(), out.members.end(),
                      [](const Member& m) { return ArrayIndex(m.name).has_value(); })) {
@@ -310,8 +328,24 @@ class Parser {
     return true;
   }
 
+  // A list's elements wait on the parser's stack until the list ends (the
+  // lists within it come and go above them), then move into the arena at
+  // their final size.
+  template <class T>
+  std::span<T> Settle(std::vector<T>& stack, std::size_t base) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    const std::size_t count = stack.size() - base;
+    T* place = static_cast<T*>(m_arena.allocate(count * sizeof(T), alignof(T)));
+    std::uninitialized_copy(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end(), place);
+    stack.resize(base);
+    return {place, count};
+  }
+
   std::u16string_view m_text;
   std::deque<std::u16string>& m_unescaped;
+  std::pmr::memory_resource& m_arena;
+  std::vector<Value> m_items;
+  std::vector<Member> m_members;
   std::size_t m_at = 0;
   std::size_t m_budget;
 };
@@ -417,42 +451,47 @@ class GbkWriter {
   // Units as the engine's text holds them after the substitute's replace,
   // in GBK.
   void Units(std::u16string_view s) {
-    for (char16_t c : s) {
-      if (c < 0x80) {
-        m_out += static_cast<char>(c);
-      } else if (c == 0x2400) {
-        m_out += '\\';
-      } else {
-        const unsigned gbk = Cp936Encode(c);
-        if (gbk > 0xFF) m_out += static_cast<char>(gbk >> 8);
-        m_out += static_cast<char>(gbk & 0xFF);
-      }
+    char* p = Room(2 * s.size());
+    while (!s.empty()) {
+      const std::size_t run = std::min(s.find(kSubstitute), s.size());
+      p += Utf16ToGbkInto(s.substr(0, run), p);
+      if (run == s.size()) break;
+      *p++ = '\\';
+      s.remove_prefix(run + 1);
     }
+    Done(p);
   }
 
   void Quote(std::u16string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    m_out += '"';
+    char* p = Room(6 * s.size() + 2);  // \uXXXX at most for a unit
+    *p++ = '"';
     while (!s.empty()) {
-      const auto plain = std::find_if(s.begin(), s.end(), NeedsEscape);
-      Units(std::u16string_view(s.data(), static_cast<std::size_t>(plain - s.begin())));
+      const auto plain = std::find_if(s.begin(), s.end(), [](char16_t c) { return NeedsEscape(c) || c == kSubstitute; });
+      const auto run = static_cast<std::size_t>(plain - s.begin());
+      p += Utf16ToGbkInto(s.substr(0, run), p);
       if (plain == s.end()) break;
       const char16_t c = *plain;
+      const char* escape = nullptr;
       switch (c) {
-        case u'"': m_out += "\\\""; break;
-        case u'\\': m_out += "\\\\"; break;
-        case u'\b': m_out += "\\b"; break;
-        case u'\f': m_out += "\\f"; break;
-        case u'\n': m_out += "\\n"; break;
-        case u'\r': m_out += "\\r"; break;
-        case u'\t': m_out += "\\t"; break;
+        case u'"': escape = "\\\""; break;
+        case u'\\': escape = "\\\\"; break;
+        case u'\b': escape = "\\b"; break;
+        case u'\f': escape = "\\f"; break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        case u'\t': escape = "\\t"; break;
+        case kSubstitute: escape = "\\"; break;
         default:
-          m_out += "\\u";
-          for (int shift = 12; shift >= 0; shift -= 4) m_out += kHex[(c >> shift) & 0xF];
+          *p++ = '\\';
+          *p++ = 'u';
+          for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(c >> shift) & 0xF];
       }
-      s.remove_prefix(static_cast<std::size_t>(plain - s.begin()) + 1);
+      for (; escape && *escape; ++escape) *p++ = *escape;
+      s.remove_prefix(run + 1);
     }
-    m_out += '"';
+    *p++ = '"';
+    Done(p);
   }
 
   void Number(double number) {
@@ -460,7 +499,9 @@ class GbkWriter {
     m_out.append(text.begin(), text.end());
   }
 
-  bool Json(const Value& value, std::vector<Span>* memberSpans) {
+  // Spans are kept for two levels below the value written.
+  bool Json(const Value& value, std::vector<Span>* spans, int depth = 0) {
+    if (depth >= 2) spans = nullptr;
     switch (value.kind) {
       case Kind::Undefined: return false;
       case Kind::Null: m_out += "null"; return true;
@@ -477,7 +518,12 @@ class GbkWriter {
         m_out += '[';
         for (std::size_t k = 0; k < value.items.size(); ++k) {
           if (k > 0) m_out += ',';
-          if (!Json(value.items[k], nullptr)) m_out += "null";
+          const std::size_t start = m_out.size();
+          if (!Json(value.items[k], spans, depth + 1)) {
+            m_out += "null";
+          } else if (spans) {
+            spans->push_back({start, m_out.size() - start, &value.items[k]});
+          }
         }
         m_out += ']';
         return true;
@@ -491,8 +537,8 @@ class GbkWriter {
           Quote(m.name);
           m_out += ':';
           const std::size_t start = m_out.size();
-          Json(m.value, nullptr);
-          if (memberSpans) memberSpans->push_back({start, m_out.size() - start, &m.value});
+          Json(m.value, spans, depth + 1);
+          if (spans) spans->push_back({start, m_out.size() - start, &m.value});
         }
         m_out += '}';
         return true;
@@ -502,14 +548,26 @@ class GbkWriter {
   }
 
  private:
+  static constexpr char16_t kSubstitute = 0x2400;
+
+  // Room for n more bytes at the end, written through the pointer given;
+  // Done trims what was not used.
+  char* Room(std::size_t n) {
+    const std::size_t at = m_out.size();
+    if (m_out.capacity() - at < n) m_out.reserve(std::max(m_out.capacity() * 2, at + n));
+    m_out.resize(at + n);
+    return m_out.data() + at;
+  }
+  void Done(const char* end) { m_out.resize(static_cast<std::size_t>(end - m_out.data())); }
+
   std::string& m_out;
 };
 
 }  // namespace
 
-std::optional<std::string> JsonText(const Value& value, std::vector<Span>* memberSpans) {
+std::optional<std::string> JsonText(const Value& value, std::vector<Span>* spans) {
   std::string out;
-  if (!GbkWriter(out).Json(value, memberSpans)) return std::nullopt;
+  if (!GbkWriter(out).Json(value, spans)) return std::nullopt;
   return out;
 }
 
@@ -542,7 +600,7 @@ const Value* Value::Find(std::u16string_view name) const {
 std::shared_ptr<const Document> Parse(std::u16string text, std::size_t memoryLimit) {
   auto document = std::make_shared<Document>();
   document->m_source = std::move(text);  // in its place for good before views are taken into it
-  Parser parser(document->m_source, document->m_unescaped, memoryLimit);
+  Parser parser(document->m_source, document->m_unescaped, document->m_arena, memoryLimit);
   if (!parser.Document(document->m_root)) return nullptr;
   return document;
 }

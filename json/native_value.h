@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,8 @@ struct Value {
   bool roundTrips = false;       // see RoundTrips, found as it was parsed
   double number = 0;
   std::u16string_view string;    // into the document that holds the value
-  std::vector<Value> items;      // Array
-  std::vector<Member> members;   // Object
+  std::span<Value> items;        // Array, in the document's arena
+  std::span<Member> members;     // Object, likewise
 
   static Value Of(Kind kind) {
     Value v;
@@ -44,7 +46,9 @@ struct Member {
 };
 
 // A parsed text: its values, whose strings point into the text itself (or,
-// for a string that held escapes, into the document's own copies).
+// for a string that held escapes, into the document's own copies), and whose
+// lists stand in an arena of the document's: values need no destruction of
+// their own, and a large document goes at once.
 class Document {
  public:
   const Value& Root() const { return m_root; }
@@ -55,6 +59,7 @@ class Document {
   friend std::shared_ptr<const Document> Parse(std::u16string text, std::size_t memoryLimit);
   std::u16string m_source;
   std::deque<std::u16string> m_unescaped;
+  std::pmr::monotonic_buffer_resource m_arena;
   Value m_root;
 };
 
@@ -74,14 +79,14 @@ std::optional<std::u16string> Stringify(const Value& value);
 // JSON.stringify or String(), then the backslash substitute U+2400 turned
 // into a backslash, then GBK up to its first NUL. Nothing where the engine
 // gives no text (stringify of undefined; toString raising an error).
-// memberSpans gets, for an object, where each member's value stands in the
-// JSON text.
+// spans gets where the values within stand in the JSON text: an object's
+// members or an array's items, and theirs in turn.
 struct Span {
   std::size_t offset;
   std::size_t length;
   const Value* value;
 };
-std::optional<std::string> JsonText(const Value& value, std::vector<Span>* memberSpans = nullptr);
+std::optional<std::string> JsonText(const Value& value, std::vector<Span>* spans = nullptr);
 std::optional<std::string> PlainText(const Value& value);
 
 // Whether parsing the object's JSON text of the value (stringified, the

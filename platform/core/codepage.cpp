@@ -303,6 +303,8 @@ class Unbounded {
     return true;
   }
   std::size_t Count() const { return m_count; }
+  Unit* At() { return m_dst + m_count; }
+  void Advance(std::size_t k) { m_count += k; }
 
  private:
   Unit* m_dst;
@@ -422,6 +424,59 @@ std::string GbkToUtf8(std::string_view gbk) {
   DecodeGbk(*t, reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), sink);
   out.resize(sink.Count());
   return out;
+}
+
+namespace {
+
+// Units encoded to GBK as they come, one at a time, as EncodeGbk would.
+class GbkSink {
+ public:
+  GbkSink(const gbk::Tables& t, char* dst) : m_tables(t), m_dst(dst) {}
+  bool Put(unsigned unit) {
+    const std::uint16_t v = m_tables.encode[unit];
+    if (v == gbk::kNoMapping) {
+      m_dst[m_count++] = '?';
+    } else if (v < 0x100) {
+      m_dst[m_count++] = static_cast<char>(v);
+    } else {
+      m_dst[m_count++] = static_cast<char>(v >> 8);
+      m_dst[m_count++] = static_cast<char>(v & 0xFF);
+    }
+    return true;
+  }
+  bool PutAscii(const unsigned char* src, std::size_t k) {
+    std::memcpy(m_dst + m_count, src, k);
+    m_count += k;
+    return true;
+  }
+  std::size_t Count() const { return m_count; }
+
+ private:
+  const gbk::Tables& m_tables;
+  char* m_dst;
+  std::size_t m_count = 0;
+};
+
+}  // namespace
+
+std::string Utf8ToGbkText(std::string_view utf8) {
+  const gbk::Tables* t = gbk::GetTables();
+  if (!t || utf8.empty()) return {};
+  // A malformed byte may give a two-byte default: room for two bytes a byte.
+  return Converted<char>(utf8.size() * 2, [&](Unbounded<char>& room) {
+    GbkSink sink(*t, room.At());
+    DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), sink);
+    room.Advance(sink.Count());
+  });
+}
+
+std::size_t Utf16ToGbkInto(std::u16string_view utf16, char* out) {
+  const gbk::Tables* t = gbk::GetTables();
+  if (!t) return 0;
+  Unbounded<char> sink(out);
+  DefaultChar dc;
+  EncodeGbk(*t, utf16.data(), utf16.size(), dc, sink);
+  return sink.Count();
 }
 
 std::optional<std::string> Utf16ToGbkExact(std::u16string_view utf16) {

@@ -55,3 +55,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Utf16ToUtf8(GbkToUtf16(gbk)) in one pass.
 std::string GbkToUtf8(std::string_view gbk);
+// Utf16ToGbk(Utf8ToUtf16(utf8)) in one pass.
+std::string Utf8ToGbkText(std::string_view utf8);
+// Utf16ToGbk into out, which has room for two bytes a unit: the bytes written.
+std::size_t Utf16ToGbkInto(std::u16string_view utf16, char* out);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -80,23 +81,59 @@ struct Reading {
   }
 };
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Word(const unsigned char* b) {
+  std::uint64_t w;
+  std::memcpy(&w, b, 8);
+  return w;
+}
+
+// Whether some byte of the word is below 0x20 or is 0x7F (bytes of 0x80 and
+// above never flag): the only words that can hold a control byte.
+bool MayHoldControl(std::uint64_t w) {
+  const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighBits;
+  const std::uint64_t x = w ^ (kOnes * 0x7F);
+  const std::uint64_t is7F = (x - kOnes) & ~x & kHighBits;
+  return (below20 | is7F) != 0;
+}
+
+bool IsPrintableAscii(std::uint64_t w) { return (w & kHighBits) == 0 && !MayHoldControl(w); }
+
 bool HasControlByte(const unsigned char* b, std::size_t size) {
   static const auto kControl = [] {
     std::array<bool, 256> table{};
     for (unsigned c = 0; c < 256; ++c) table[c] = IsControlByte(c);
     return table;
   }();
-  bool found = false;
-  for (std::size_t i = 0; i < size; ++i) found |= kControl[b[i]];
-  return found;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    if (!MayHoldControl(Word(b + i))) continue;
+    for (std::size_t k = 0; k < 8; ++k) {
+      if (kControl[b[i + k]]) return true;
+    }
+  }
+  for (; i < size; ++i) {
+    if (kControl[b[i]]) return true;
+  }
+  return false;
 }
 
-// The illegal units of a buffer without NUL bytes, read little-endian: what
-// Reading::Add flags, less what needs a zero byte.
+// The illegal units of a buffer without control bytes, read little-endian:
+// what Reading::Add flags, less what needs a zero byte. Units of two
+// printable ASCII bytes are all legal, so whole words of them are passed over.
 bool HasIllegalUnit(const unsigned char* b, std::size_t units) {
   for (std::size_t k = 0; k < units; ++k) {
-    const unsigned u = b[2 * k + 1] << 8 | b[2 * k];
-    if (u < 0x0A0D) continue;
+    if (k % 4 == 0 && k + 4 <= units && IsPrintableAscii(Word(b + 2 * k))) {
+      k += 3;
+      continue;
+    }
+    // Only these high bytes make an illegal unit: 0x0A and 0x0D (0x0A0D,
+    // 0x0D0A), the surrogates' and 0xFF (0xFFFE, 0xFFFF).
+    const unsigned hi = b[2 * k + 1];
+    if (hi != 0x0A && hi != 0x0D && hi < 0xD8) continue;
+    const unsigned u = hi << 8 | b[2 * k];
     if (u == 0xFFFE || u == 0xFFFF || u == 0x0A0D || u == 0x0D0A) return true;
     if (u >= 0xDC00 && u <= 0xDFFF) return true;  // a low surrogate without its high one
     if (u >= 0xD800 && u <= 0xDBFF) {

@@ -103,6 +103,32 @@ TEST(IsTextUnicode, MarksAndIllegalUnits) {
   EXPECT_TRUE(AllTests(le + std::string("\x3D\xD8\x00\xDE", 4) + le)) << "surrogate pair";
 }
 
+// 8-bit text (no control byte) is read for illegal units alone, a word of
+// printable ASCII at a time: what breaks a word must still be found in it.
+TEST(IsTextUnicode, IllegalUnitsOfEightBitText) {
+  const std::string ascii = "abcdefghijklmnop";  // two whole words
+  struct Case {
+    const char* name;
+    std::string text;
+    bool illegal;
+  };
+  const Case cases[] = {
+      {"printable ASCII only", ascii, false},
+      {"CR LF on a unit (0x0A0D)", ascii + "ab\r\ncd" + ascii, true},
+      {"LF CR on a unit (0x0D0A)", ascii + "\n\rabcdef" + ascii, true},
+      {"CR LF across two units", ascii + "a\r\nbcdefg" + ascii, false},
+      {"GBK pair reading as U+FFFF", ascii + "\xFF\xFF" + ascii, true},
+      {"GBK text in the low-surrogate range", ascii + "\xB0\xDC" + ascii, true},
+      {"high then low surrogate", ascii + "\xB0\xD8\xB0\xDC" + ascii, false},
+      {"high surrogate at the very end", ascii + "\xB0\xD8", true},
+  };
+  for (const Case& c : cases) {
+    int mask = IS_TEXT_UNICODE_ILLEGAL_CHARS;
+    IsTextUnicode(c.text.data(), static_cast<int>(c.text.size()), &mask);
+    EXPECT_EQ((mask & IS_TEXT_UNICODE_ILLEGAL_CHARS) != 0, c.illegal) << c.name;
+  }
+}
+
 TEST(IsTextUnicode, MaskSelectsTheTestsReported) {
   const std::string le = sample::Utf16Le(sample::AsciiPage());
   int mask = IS_TEXT_UNICODE_ASCII16;
