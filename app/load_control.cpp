@@ -1,5 +1,8 @@
 #include "app/load_control.h"
 
+#include <chrono>
+#include <utility>
+
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "dialogs/common_dialog.h"
@@ -49,18 +52,46 @@ bool WaitForWorker() {
 // The worker's view of the window's output box. The window is looked up on
 // the window thread, the only one that creates and destroys it; once it is
 // gone, or the runtime has shut down, the calls do nothing.
+//
+// Appends are handed over in batches, in order: a call to the window thread
+// for every line would cost more than the line. A batch goes when it is
+// large, when it has waited a moment (so the box fills as the load goes and
+// a pause takes hold promptly), and at the end of the load, before the
+// worker ends.
 class WindowOutputBox : public OutputBox {
  public:
+  WindowOutputBox() = default;
+  WindowOutputBox(const WindowOutputBox&) = delete;
+  WindowOutputBox& operator=(const WindowOutputBox&) = delete;
+
   void SetContent(const Text& text) override {
+    m_pending.clear();
     window_thread::Call([&] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.SetContent(text);
     });
   }
+
   void Append(const Text& text) override {
+    if (m_pending.empty()) m_since = Clock::now();
+    m_pending += text;
+    if (m_pending.size() >= kMostPending || Clock::now() - m_since >= kLongestWait) Flush();
+  }
+
+  void Flush() {
+    if (m_pending.empty()) return;
+    const Text batch = std::exchange(m_pending, Text());
     window_thread::Call([&] {
-      if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(text);
+      if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(batch);
     });
   }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kMostPending = std::size_t{1} << 16;
+  static constexpr std::chrono::milliseconds kLongestWait{15};
+
+  Text m_pending;
+  Clock::time_point m_since;
 };
 
 Text OpenDataFile(const Text& title, const Text& initialFolder) {
@@ -91,6 +122,7 @@ int IsThreadRunning(HANDLE thread) {
 DWORD WorkerEntry(void*) {
   WindowOutputBox box;
   LoadQuestionFile(WorkerLoadHost(), *g_json, box);
+  box.Flush();
   return 0;
 }
 

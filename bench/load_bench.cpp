@@ -1,28 +1,42 @@
-// Whole loads of large generated pages: the pipeline in-process (reading the
-// page, then rendering into a box that only counts) and the examtext-cli
-// program. Each measurement runs in a process of its own so that peak
-// memory figures do not mix.
+// Whole loads of generated pages, side by side with what a user would do
+// without the tool: examtext-cli beside a grep | sed | jq pipeline and a
+// short Python script on the same page (median of several runs each, the
+// outputs compared), and the window's time from the file dialog's close to
+// the last line in the box. Every measurement runs in a process of its own,
+// so that peak memory (ru_maxrss) figures do not mix.
 //
-//   bench_load_bench [--sizes 100,1000,10000] [--cli PATH] [--keep DIR]
+//   bench_load_bench [--sizes 100,2000,10000] [--runs 5] [--keep DIR]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "extract/load_question_file.h"
-#include "extract/render_question_list.h"
-#include "json/json_object.h"
-#include "platform/core/codepage.h"
-#include "support/test_files.h"
+#include "app/globals.h"
+#include "app/load_control.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/core/file.h"
+#include "platform/gui/gui_runtime.h"
+#include "platform/gui/qt/gui_handle.h"
+#include "support/generated_page.h"
+#include "support/person.h"
 
 extern char** environ;
 
@@ -31,110 +45,143 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class CountingBox : public OutputBox {
- public:
-  void SetContent(const Text& text) override { bytes = text.size(); }
-  void Append(const Text& text) override { bytes += text.size(); }
-  std::size_t bytes = 0;
-};
+const fs::path kPeers = EXAMTEXT_BENCH_PEERS;
 
-// A saved exam page (UTF-8, CR LF) with the question list in the hidden
-// input on the long line that carries the marker.
-std::string MakePage(int questions) {
-  static const char* const kLabels[] = {"A", "B", "C", "D"};
-  static const char* const kOptions[] = {"合同自成立时生效", "合同无效，但当事人可以追认",
-                                         "当事人可以请求人民法院撤销", "合同效力待定，须经权利人同意"};
-  std::string list = "[";
-  for (int q = 1; q <= questions; ++q) {
-    if (q > 1) list += ",";
-    list += "{\"question\":\"第" + std::to_string(q) +
-            "题：根据《民法典》的规定，下列关于限制民事行为能力人订立的合同的说法，正确的是？\","
-            "\"lpQuestionAnswerList\":[";
-    for (int o = 0; o < 4; ++o) {
-      if (o > 0) list += ",";
-      list += std::string("{\"optionNum\":\"") + kLabels[o] + "\",\"contentType\":\"" + kOptions[o] + "\"}";
-    }
-    list += "],\"num\":" + std::to_string(q) + "}";
-  }
-  list += "]";
-  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>法考练习</title></head>\r\n<body>\r\n"
-         "<div id=\"app\"><script>var cfg = {\"depTypeCode\":\"root_xuefks_xy_wsjs\",\"paperId\":\"P1\"};</script>"
-         "<input type='hidden' value = '" +
-         list + "' id='questoinList'/><div class=\"paper\"></div></div>\r\n</body></html>\r\n";
-}
-
-struct Figures {
+struct Run {
   bool ok = false;
-  double seconds = 0;
+  double ms = 0;
   long peakKiB = 0;
-  std::size_t outputBytes = 0;
 };
 
-// The in-process load in a forked child; it reports time and output size
-// through a pipe, its peak memory comes from wait4.
-Figures MeasureInProcess(const Text& page) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    auto start = Clock::now();
-    CountingBox box;
-    {
-      PageReading reading = ReadQuestionPage(page, [] {});
-      JsonObject json;
-      RenderQuestionList(reading.questionList, json, box);
-    }
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::string report = std::to_string(seconds) + " " + std::to_string(box.bytes);
-    ssize_t written = write(fds[1], report.data(), report.size());
-    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+struct Series {
+  bool ok = false;
+  double medianMs = 0;
+  long peakKiB = 0;
+};
+
+Series Summarise(const std::vector<Run>& runs) {
+  Series series{true, 0, 0};
+  std::vector<double> times;
+  for (const Run& run : runs) {
+    series.ok = series.ok && run.ok;
+    times.push_back(run.ms);
+    series.peakKiB = std::max(series.peakKiB, run.peakKiB);
   }
-  close(fds[1]);
-  std::string report;
-  char buffer[128];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  rusage usage{};
-  Figures figures;
-  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    figures.ok = std::sscanf(report.c_str(), "%lf %zu", &figures.seconds, &figures.outputBytes) == 2;
-    figures.peakKiB = usage.ru_maxrss;
-  }
-  return figures;
+  if (times.empty()) return {};
+  std::sort(times.begin(), times.end());
+  series.medianMs = times[times.size() / 2];
+  return series;
 }
 
-// examtext-cli --gbk PAGE, its output into a file whose size is the output size.
-Figures MeasureCli(const fs::path& program, const fs::path& page, const fs::path& output) {
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    std::size_t colon = dirs.find(':', from);
+    if (colon == std::string::npos) colon = dirs.size();
+    if (access((fs::path(dirs.substr(from, colon - from)) / program).c_str(), X_OK) == 0) return true;
+    from = colon + 1;
+  }
+  return false;
+}
+
+// The program with its output into a file: wall time and peak memory.
+Run Spawn(std::vector<std::string> argv, const fs::path& output) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string programText = program.string(), pageText = page.string();
-  char gbkFlag[] = "--gbk";
-  char* argv[] = {programText.data(), gbkFlag, pageText.data(), nullptr};
-  auto start = Clock::now();
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  const auto start = Clock::now();
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, programText.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  Figures figures;
+  Run run;
   int status = 0;
   rusage usage{};
-  if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return figures;
-  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  figures.peakKiB = usage.ru_maxrss;
-  figures.outputBytes = fs::file_size(output);
-  return figures;
+  if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.peakKiB = usage.ru_maxrss;
+  return run;
 }
 
-// A child that does nothing: the floor under every in-process peak.
-long ForkFloorKiB() {
-  pid_t pid = fork();
-  if (pid == 0) _exit(0);
+Series Repeat(int runs, const std::vector<std::string>& argv, const fs::path& output) {
+  std::vector<Run> all;
+  for (int i = 0; i < runs; ++i) all.push_back(Spawn(argv, output));
+  return Summarise(all);
+}
+
+// ---- the window, in a child process: the real window, button, dialog and
+// worker, offscreen; a stand-in person types the page's path into the file
+// dialog and presses Enter. The time runs from the dialog's close to the
+// worker's end, which comes after its last line is in the box.
+
+double WindowLoadMs(const fs::path& page) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char name[] = "bench_load_bench";
+  char* argv[] = {name, nullptr};
+  gui::Runtime runtime(argc, argv);
+  InitGlobals();
+  double result = -1;
+  {
+    MainWindow window;
+    if (!window.Load()) return -1;
+    QWidget* frame = gui::WidgetOf(window.Handle());
+    auto* load = frame ? frame->findChild<QPushButton*>(QString::fromUtf8("按钮1")) : nullptr;
+    if (!load) return -1;
+
+    std::optional<Clock::time_point> closed, ended;
+    support::Person person;
+    person
+        .Sees<QFileDialog>([&](QFileDialog& dialog) {
+          QObject::connect(&dialog, &QDialog::finished, [&] { closed = Clock::now(); });
+        })
+        .ChoosesFile(page.string());
+    // A probe of its own: it fires inside whatever loop the window thread
+    // runs, a tick's wait for the worker included.
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (closed && !ended && g_workerThread && IsThreadRunning(g_workerThread) != 1) ended = Clock::now();
+    });
+    probe.start(1);
+    QTest::mouseClick(load, Qt::LeftButton);
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (!ended && Clock::now() < deadline) gui::WaitWithMessagePump(5);
+    if (ended) result = std::chrono::duration<double, std::milli>(*ended - *closed).count();
+    StopWorkerForExit();
+  }
+  ReleaseGlobals();
+  return result;
+}
+
+Run MeasureWindow(const fs::path& page) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string report = std::to_string(WindowLoadMs(page));
+    const bool written = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[64];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  Run run;
   int status = 0;
   rusage usage{};
-  return pid > 0 && wait4(pid, &status, 0, &usage) == pid ? usage.ru_maxrss : 0;
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    run.ms = std::atof(report.c_str());
+    run.ok = run.ms >= 0;
+    run.peakKiB = usage.ru_maxrss;
+  }
+  return run;
 }
 
 std::vector<int> ParseSizes(const std::string& list) {
@@ -142,66 +189,97 @@ std::vector<int> ParseSizes(const std::string& list) {
   for (std::size_t from = 0; from <= list.size();) {
     std::size_t comma = list.find(',', from);
     if (comma == std::string::npos) comma = list.size();
-    int size = std::atoi(list.substr(from, comma - from).c_str());
+    const int size = std::atoi(list.substr(from, comma - from).c_str());
     if (size > 0) sizes.push_back(size);
     from = comma + 1;
   }
   return sizes;
 }
 
-void Print(const char* how, int size, const Figures& f) {
-  if (!f.ok) {
-    std::printf("%-10s %7d  FAILED\n", how, size);
-    return;
-  }
-  std::printf("%-10s %7d  %10.2f s  %8.2f ms/question  %8ld KiB peak  %10zu bytes out\n", how, size, f.seconds,
-              f.seconds * 1000 / size, f.peakKiB, f.outputBytes);
-  std::fflush(stdout);
+std::string Figure(const Series& s) {
+  if (!s.ok) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", s.medianMs);
+  return text;
 }
+
+std::string Ratio(const Series& a, const Series& b) {
+  if (!a.ok || !b.ok || b.medianMs <= 0) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", a.medianMs / b.medianMs);
+  return text;
+}
+
+std::string Contents(const fs::path& file) { return ReadDataFile(file.string()).bytes; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes = {100, 1000, 10000};
-  fs::path cli = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli";
+  std::vector<int> sizes = {100, 2000, 10000};
+  int runs = 5;
   fs::path keep;
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    const std::string arg = argv[i];
     if (arg == "--sizes" && i + 1 < argc) {
       sizes = ParseSizes(argv[++i]);
-    } else if (arg == "--cli" && i + 1 < argc) {
-      cli = argv[++i];
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--keep" && i + 1 < argc) {
       keep = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_load_bench [--sizes 100,1000,10000] [--cli PATH] [--keep DIR]\n");
+      std::fprintf(stderr, "usage: bench_load_bench [--sizes 100,2000,10000] [--runs 5] [--keep DIR]\n");
       return 64;
     }
   }
+  const fs::path cli = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli";
   if (sizes.empty() || !fs::exists(cli)) {
     std::fprintf(stderr, "bench_load_bench: no sizes, or no program at %s\n", cli.c_str());
     return 64;
   }
-
+  const bool haveJq = OnPath("jq"), havePython = OnPath("python3");
   const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("examtext-load-bench-" + std::to_string(getpid())) : keep;
   fs::create_directories(dir);
-  std::printf("pages in %s; 4 options per question; peak = ru_maxrss of the measuring process\n", dir.c_str());
-  std::printf("fork floor (a child that does nothing): %ld KiB\n", ForkFloorKiB());
-  bool allOk = true;
+
+  std::printf("median of %d runs each; times in ms; peak = ru_maxrss in MiB; the window runs offscreen\n", runs);
+  std::printf("goals: cli <= 0.5 x jq at 2,000 questions, <= 0.5 x the faster peer at 10,000; window <= 30 ms at "
+              "100, <= 500 ms at 2,000; peak <= 64 MiB + 10 x page\n\n");
+  std::printf("%9s %8s | %8s %8s %8s | %6s %7s | %9s | %8s %8s %8s | %s\n", "questions", "page MiB", "cli", "jq",
+              "python", "cli/jq", "cli/best", "window", "cli peak", "win peak", "limit", "same text");
+  bool goalsMet = true;
   for (int size : sizes) {
     const fs::path page = dir / ("page-" + std::to_string(size) + ".html");
-    {
-      std::ofstream(page, std::ios::binary) << MakePage(size);
-    }
-    std::printf("page of %d questions: %ju bytes\n", size, static_cast<std::uintmax_t>(fs::file_size(page)));
-    Figures inProcess = MeasureInProcess(test_files::GbkPath(page));
-    Print("pipeline", size, inProcess);
-    Figures program = MeasureCli(cli, page, dir / ("out-" + std::to_string(size) + ".txt"));
-    Print("cli", size, program);
-    bool same = inProcess.ok && program.ok && inProcess.outputBytes == program.outputBytes;
-    if (!same) std::printf("  the two loads disagree\n");
-    allOk = allOk && same;
+    std::ofstream(page, std::ios::binary) << sample::GeneratedPage(size);
+    const double pageMiB = static_cast<double>(fs::file_size(page)) / (1 << 20);
+    const fs::path cliOut = dir / "cli.txt", jqOut = dir / "jq.txt", pyOut = dir / "python.txt";
+
+    const Series cliTimes = Repeat(runs, {cli.string(), page.string()}, cliOut);
+    Series jq, python;
+    if (haveJq) jq = Repeat(runs, {"sh", (kPeers / "jq-pipeline.sh").string(), page.string()}, jqOut);
+    if (havePython) python = Repeat(runs, {"python3", (kPeers / "render.py").string(), page.string()}, pyOut);
+    std::vector<Run> windowRuns;
+    for (int i = 0; i < std::max(1, runs / 2); ++i) windowRuns.push_back(MeasureWindow(page));
+    const Series window = Summarise(windowRuns);
+
+    const std::string expected = sample::GeneratedPageTextUtf8(size);
+    const bool same = Contents(cliOut) == expected && (!jq.ok || Contents(jqOut) == expected) &&
+                      (!python.ok || Contents(pyOut) == expected);
+    const Series& best = !python.ok || (jq.ok && jq.medianMs < python.medianMs) ? jq : python;
+    const double limitMiB = 64 + 10 * pageMiB;
+    std::printf("%9d %8.2f | %8s %8s %8s | %6s %7s | %9s | %8.1f %8.1f %8.1f | %s\n", size, pageMiB,
+                Figure(cliTimes).c_str(), Figure(jq).c_str(), Figure(python).c_str(), Ratio(cliTimes, jq).c_str(),
+                Ratio(cliTimes, best).c_str(), Figure(window).c_str(), cliTimes.peakKiB / 1024.0,
+                window.peakKiB / 1024.0, limitMiB, same ? "yes" : "NO");
+    std::fflush(stdout);
+
+    bool met = same && cliTimes.ok && window.ok && cliTimes.peakKiB / 1024.0 <= limitMiB;
+    if (size >= 2000 && size < 10000 && jq.ok) met = met && cliTimes.medianMs <= 0.5 * jq.medianMs;
+    if (size >= 10000 && best.ok) met = met && cliTimes.medianMs <= 0.5 * best.medianMs;
+    if (size <= 100) met = met && window.medianMs <= 30;
+    if (size == 2000) met = met && window.medianMs <= 500;
+    goalsMet = goalsMet && met;
   }
+  if (!haveJq || !havePython) std::printf("\n(jq or python3 missing: tools/install-deps.sh installs both)\n");
+  std::printf("\ngoals %s\n", goalsMet ? "met" : "NOT met");
   if (keep.empty()) fs::remove_all(dir);
-  return allOk ? 0 : 1;
+  return goalsMet ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,7 @@
 #include "platform/core/thread.h"
 #include "platform/core/thread_testing.h"
 #include "support/current_directory.h"
+#include "support/generated_page.h"
 #include "support/person.h"
 
 namespace {
@@ -39,8 +41,22 @@ using test_files::ReadFile;
 
 
 std::string PagePath(const char* name) { return (kPages / name).string(); }
+
+// A page large enough that its load is watched as it goes: written once per
+// test program, with the text the box must show for it.
+constexpr int kLargePageQuestions = 20000;
+const std::string& LargePagePath() {
+  static const std::string path = [] {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("examtext-large-" + std::to_string(::getpid()) + ".html");
+    std::ofstream(file, std::ios::binary) << sample::GeneratedPage(kLargePageQuestions);
+    std::atexit([] { std::filesystem::remove(LargePagePath()); });
+    return file.string();
+  }();
+  return path;
+}
+Text LargePageExpected() { return test_files::Gbk(sample::GeneratedPageTextUtf8(kLargePageQuestions)); }
 std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
-Text SampleExpected() { return test_files::Gbk(ReadFile(kSamples / "expected-output.txt")); }
 Text BasicExpected() { return ReadFile(kPages / "basic-expected-gbk.txt"); }
 
 // Dispatches the window thread's events until done() or a deadline that
@@ -193,13 +209,15 @@ TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
 
 TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   Person person;
-  person.ChoosesFile(SamplePath());
+  person.ChoosesFile(LargePagePath());
   int ticks = 0;
   bool sawPartialBox = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
     ++ticks;
-    if (g_workerThread && IsThreadRunning(g_workerThread) == 1 && !Box().empty()) sawPartialBox = true;
+    if (!sawPartialBox && g_workerThread && IsThreadRunning(g_workerThread) == 1 && !Box().empty()) {
+      sawPartialBox = true;
+    }
   });
   probe.start(20);
   ClickLoad();
@@ -207,7 +225,7 @@ TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   probe.stop();
   EXPECT_TRUE(sawPartialBox) << "events were dispatched while the worker filled the box";
   EXPECT_GT(ticks, 5);
-  EXPECT_EQ(Box(), SampleExpected());
+  EXPECT_EQ(Box(), LargePageExpected());
 }
 
 TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
@@ -279,7 +297,7 @@ TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) 
 
 TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   Person person;
-  person.ChoosesFile(SamplePath());
+  person.ChoosesFile(LargePagePath());
   enum { kStarting, kPaused, kHeld, kResumed } step = kStarting;
   Text frozen;
   QElapsedTimer sinceHeld;
@@ -317,8 +335,8 @@ TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   probe.start(10);
   ClickLoad();
   ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return step == kResumed; }));
-  EXPECT_NE(frozen, SampleExpected()) << "paused in the middle of the load";
-  EXPECT_EQ(Box(), SampleExpected());
+  EXPECT_NE(frozen, LargePageExpected()) << "paused in the middle of the load";
+  EXPECT_EQ(Box(), LargePageExpected());
 }
 
 TEST_F(LoadWindowTest, PausePressAfterTheWorkerEndedFlipsTheCaptionUntilTheTick) {

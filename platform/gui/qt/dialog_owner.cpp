@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/gui/qt/gui_handle.h"
@@ -10,6 +12,9 @@
 namespace dialog_owner {
 namespace {
 
+constexpr std::chrono::milliseconds kDestroyDelay{500};
+
+// The dialogs opened here and not yet destroyed.
 std::vector<QPointer<QDialog>>& OpenDialogs() {
   static std::vector<QPointer<QDialog>> dialogs;
   return dialogs;
@@ -37,7 +42,10 @@ void Open(std::unique_ptr<QDialog> owned, Qt::WindowModality modality, Ended end
   };
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog, report](int code) {
     report(dialog, code);
-    dialog->deleteLater();
+    // Taken down a moment later: destroying a file dialog costs the window
+    // thread several milliseconds, which what the answer starts (a load
+    // filling the box) should not wait behind. CancelAll takes it at once.
+    QTimer::singleShot(kDestroyDelay, dialog, &QObject::deleteLater);
   });
   QObject::connect(dialog, &QObject::destroyed, [report] { report(nullptr, QDialog::Rejected); });
 
@@ -55,7 +63,12 @@ void CancelAll() {
   std::vector<QPointer<QDialog>> open;
   open.swap(OpenDialogs());
   for (QPointer<QDialog>& dialog : open) {
-    if (dialog && dialog->isVisible()) dialog->reject();
+    if (!dialog) continue;
+    if (dialog->isVisible()) {
+      dialog->reject();
+    } else {
+      dialog->deleteLater();  // ended, waiting to be taken down
+    }
   }
 }
 
