@@ -60,7 +60,7 @@ struct Series {
 };
 
 Series Summarise(const std::vector<Run>& runs) {
-  Series series{true, 0, 0};
+  Series series{!runs.empty(), 0, 0};
   std::vector<double> times;
   for (const Run& run : runs) {
     series.ok = series.ok && run.ok;
@@ -105,12 +105,6 @@ Run Spawn(std::vector<std::string> argv, const fs::path& output) {
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.peakKiB = usage.ru_maxrss;
   return run;
-}
-
-Series Repeat(int runs, const std::vector<std::string>& argv, const fs::path& output) {
-  std::vector<Run> all;
-  for (int i = 0; i < runs; ++i) all.push_back(Spawn(argv, output));
-  return Summarise(all);
 }
 
 // ---- the window, in a child process: the real window, button, dialog and
@@ -249,13 +243,27 @@ int main(int argc, char** argv) {
   for (int size : sizes) {
     const fs::path page = dir / ("page-" + std::to_string(size) + ".html");
     std::ofstream(page, std::ios::binary) << sample::GeneratedPage(size);
+    sync();  // the page's writing done with before anything is timed
     const double pageMiB = static_cast<double>(fs::file_size(page)) / (1 << 20);
     const fs::path cliOut = dir / "cli.txt", jqOut = dir / "jq.txt", pyOut = dir / "python.txt";
 
-    const Series cliTimes = Repeat(runs, {cli.string(), page.string()}, cliOut);
-    Series jq, python;
-    if (haveJq) jq = Repeat(runs, {"sh", (kPeers / "jq-pipeline.sh").string(), page.string()}, jqOut);
-    if (havePython) python = Repeat(runs, {"python3", (kPeers / "render.py").string(), page.string()}, pyOut);
+    // Each program once for its text, then the timed runs into /dev/null,
+    // taken in turns so that the machine's ups and downs fall on all three.
+    const std::vector<std::string> cliArgs = {cli.string(), page.string()};
+    const std::vector<std::string> jqArgs = {"sh", (kPeers / "jq-pipeline.sh").string(), page.string()};
+    const std::vector<std::string> pyArgs = {"python3", (kPeers / "render.py").string(), page.string()};
+    Spawn(cliArgs, cliOut);
+    if (haveJq) Spawn(jqArgs, jqOut);
+    if (havePython) Spawn(pyArgs, pyOut);
+    sync();
+    std::vector<Run> cliRuns, jqRuns, pyRuns;
+    for (int i = 0; i < runs; ++i) {
+      cliRuns.push_back(Spawn(cliArgs, "/dev/null"));
+      if (haveJq) jqRuns.push_back(Spawn(jqArgs, "/dev/null"));
+      if (havePython) pyRuns.push_back(Spawn(pyArgs, "/dev/null"));
+    }
+    const Series cliTimes = Summarise(cliRuns);
+    const Series jq = Summarise(jqRuns), python = Summarise(pyRuns);
     std::vector<Run> windowRuns;
     for (int i = 0; i < std::max(1, runs / 2); ++i) windowRuns.push_back(MeasureWindow(page));
     const Series window = Summarise(windowRuns);

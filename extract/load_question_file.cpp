@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "extract/encoding.h"
 #include "extract/render_question_list.h"
@@ -16,24 +17,34 @@ const Text kLineMarker = "\"depTypeCode\":\"root_xuefks_xy_wsjs\"";
 const Text kListStart = "<input type='hidden' value = '";
 const Text kListEnd = "' id='questoinList'/>";
 
-// The page's text: its bytes up to the first NUL or 0x1A character, or up to
-// a lead byte that a NUL follows. Cut in place.
-void KeepPageText(ByteArray& bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x00 || b == 0x1A) break;
-    if (text::IsLeadByte(b)) {
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\0') break;
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
-  bytes.resize(std::min(i, bytes.size()));
-}
-
 }  // namespace
+
+// Only where such a byte stands is the reading of characters needed: a lead
+// byte takes the next byte with it whatever it is, and any other byte ends a
+// character, so the byte is a pair's second exactly when an odd run of lead
+// bytes stands right before it.
+void KeepPageText(ByteArray& bytes) {
+  const std::string_view text(bytes);
+  std::size_t from = 0;  // a character starts here
+  const std::size_t nul = text.find('\0');
+  std::size_t eof = text.find('\x1A');
+  for (;;) {
+    const std::size_t stop = std::min(nul, eof);
+    if (stop == std::string_view::npos) return;  // the whole page
+    std::size_t leads = 0;
+    while (stop - leads > from && text::IsLeadByte(static_cast<unsigned char>(text[stop - leads - 1]))) ++leads;
+    if (leads % 2 == 0) {
+      bytes.resize(stop);  // a character of its own
+      return;
+    }
+    if (text[stop] == '\0') {
+      bytes.resize(stop - 1);  // the lead byte that the NUL follows goes too
+      return;
+    }
+    from = stop + 1;  // 0x1A as a pair's second byte
+    eof = text.find('\x1A', from);
+  }
+}
 
 const Text& Utf16NoticeText() {
   static const Text notice = Utf16ToGbk(u"暂不支持的编码，请打开文件，另存为uft8或者Ansi编码。");

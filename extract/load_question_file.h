@@ -25,6 +25,10 @@ PageReading ReadQuestionPage(const Text& path, const std::function<void()>& show
 // The same for a page already read (standard input).
 PageReading ReadQuestionPage(FileBytes page, const std::function<void()>& showUtf16Notice);
 
+// The page's text: its bytes up to the first NUL or 0x1A character, or up to
+// a lead byte (0x80 and above) that a NUL follows. Cut in place.
+void KeepPageText(ByteArray& bytes);
+
 // What a load needs from the program around it.
 struct LoadHost {
   // The open-file dialog of the one dialog object, given a title and the

@@ -118,6 +118,14 @@ class Instance {
     return !m_document->IsNullish();
   }
 
+  bool Renew() {
+    if (m_real) return false;
+    m_document = EmptyObject();
+    m_parsedText.reset();
+    m_cleared = false;
+    return true;
+  }
+
   std::optional<bool> ClearNatively() {
     if (m_real) return std::nullopt;
     m_document = EmptyObject();
@@ -141,6 +149,8 @@ EngineRef EngineRef::Create(const Text& rootName) {
   if (OneEnginePerObject().Get() && !created.m_instance->Real()) return {};
   return created;
 }
+
+bool EngineRef::Renew() { return m_instance && m_instance.use_count() == 1 && m_instance->Renew(); }
 
 bool EngineRef::AddCode(const Text& code) { return m_instance && m_instance->Real().AddCode(code); }
 bool EngineRef::EvalBool(const Text& code) { return m_instance && m_instance->Real().EvalBool(code); }

@@ -30,6 +30,10 @@ class EngineRef {
   static EngineRef Create(const Text& rootName);
 
   explicit operator bool() const { return m_instance != nullptr; }
+  // Makes the instance as Create would make a new one, when nothing else
+  // shares it and it never turned real (then nothing could tell the two
+  // apart); false, and no change, otherwise.
+  bool Renew();
   EngineRef Share() const { return *this; }
   void Release() { m_instance.reset(); }
 

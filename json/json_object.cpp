@@ -115,8 +115,12 @@ void JsonObject::Init() {
 
 bool JsonObject::Parse(const Text& text) {
   if (m_engine) {
-    m_engine.Release();
-    Init();
+    if (m_engine.Renew()) {
+      CoInitialize(nullptr);  // as Init does for its new instance
+    } else {
+      m_engine.Release();
+      Init();
+    }
   }
   if (!m_engine) return false;
   Text shortened;
@@ -157,7 +161,7 @@ bool JsonObject::ResolvePath(Text& path) {
 }
 
 bool JsonObject::ResolvePath(Text& path, std::optional<json::native::Reached>& at) {
-  path = Ended(path);
+  if (path.find('\0') != Text::npos) path = Ended(path);
   if (std::optional<bool> resolved = ResolveNatively(path, at)) return *resolved;
   if (path.starts_with(m_name) && m_engine.EvalBool(path + " != null")) return true;
   path = Rewritten(path);

@@ -397,33 +397,42 @@ unsigned Cp936Encode(char16_t unit) {
 std::string GbkToUtf8(std::string_view gbk) {
   const gbk::Tables* t = gbk::GetTables();
   if (!t || gbk.empty()) return {};
-  // A unit at a time, straight from the GBK decoding into UTF-8.
+  // A unit at a time, straight from the GBK decoding into UTF-8, as
+  // EncodeUtf8 writes a unit of its own (a surrogate alone is U+FFFD).
   class Utf8Sink {
    public:
-    explicit Utf8Sink(char* dst) : m_dst(dst) {}
+    explicit Utf8Sink(Unbounded<char>& room) : m_room(room) {}
     bool Put(unsigned unit) {
-      char16_t u = static_cast<char16_t>(unit);
-      Unbounded<char> sink(m_dst + m_count);
-      EncodeUtf8(&u, 1, sink);
-      m_count += sink.Count();
+      if (unit >= 0xD800 && unit <= 0xDFFF) unit = kReplacement;
+      char* p = m_room.At();
+      if (unit < 0x80) {
+        p[0] = static_cast<char>(unit);
+        m_room.Advance(1);
+      } else if (unit < 0x800) {
+        p[0] = static_cast<char>(0xC0 | unit >> 6);
+        p[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        m_room.Advance(2);
+      } else {
+        p[0] = static_cast<char>(0xE0 | unit >> 12);
+        p[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+        p[2] = static_cast<char>(0x80 | (unit & 0x3F));
+        m_room.Advance(3);
+      }
       return true;
     }
     bool PutAscii(const unsigned char* src, std::size_t k) {
-      std::memcpy(m_dst + m_count, src, k);
-      m_count += k;
+      std::memcpy(m_room.At(), src, k);
+      m_room.Advance(k);
       return true;
     }
-    std::size_t Count() const { return m_count; }
 
    private:
-    char* m_dst;
-    std::size_t m_count = 0;
+    Unbounded<char>& m_room;
   };
-  std::string out(gbk.size() * 3, '\0');
-  Utf8Sink sink(out.data());
-  DecodeGbk(*t, reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), sink);
-  out.resize(sink.Count());
-  return out;
+  return Converted<char>(gbk.size() * 3, [&](Unbounded<char>& room) {
+    Utf8Sink sink(room);
+    DecodeGbk(*t, reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), sink);
+  });
 }
 
 namespace {

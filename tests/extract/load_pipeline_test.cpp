@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +121,59 @@ TEST_F(TempPage, PageTextEndsByCharactersNotBytes) {
   EXPECT_EQ(Load(Write("trail-1a.html", line)).box.content, Gbk("1、T1\r\n    A、x\r\n\r\n"));
   EXPECT_EQ(Load(Write("lead-nul.html", "<p>\xB0" + std::string(1, '\0') + "</p>\r\n" + kMarkerLine)).box.content,
             kNoQuestions);
+}
+
+// The page text as a plain walk through the characters reads it.
+ByteArray WalkedPageText(ByteArray bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x00 || b == 0x1A) break;
+    if (b >= 0x80) {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\0') break;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  bytes.resize(std::min(i, bytes.size()));
+  return bytes;
+}
+
+TEST(KeepPageText, CutsWhereTheCharactersEnd) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes, kept;
+  } cases[] = {
+      {"", ""},
+      {"abc", "abc"},
+      {"ab\x1A" "cd", "ab"},
+      {"ab\0cd"s, "ab"},
+      {"\xB0\x1A" "cd\x1A" "e", "\xB0\x1A" "cd"},         // the first 1A is a pair's second byte
+      {"\xB0\xB0\x1A" "cd", "\xB0\xB0"},                  // an even run: 1A stands alone
+      {"a\xB0\xB0\xB0\x1A" "c", "a\xB0\xB0\xB0\x1A" "c"},  // an odd run: taken with the last lead
+      {"ab\xB0\0cd"s, "ab"},                                // a lead before a NUL goes too
+      {"ab\xB0\xB0\0cd"s, "ab\xB0\xB0"},                  // the NUL stands alone after a pair
+      {"\x80\x1A\xFF\x1A\x1A", "\x80\x1A\xFF\x1A"},     // 80 and FF lead here as well
+      {"ab\xB0", "ab\xB0"},                                  // a lead at the end stays
+  };
+  for (const auto& c : cases) {
+    ByteArray bytes = c.bytes;
+    KeepPageText(bytes);
+    EXPECT_EQ(bytes, c.kept) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeepPageText, AgreesWithAPlainWalkOnRandomBytes) {
+  std::mt19937 random(1234);
+  const char alphabet[] = {'a', '<', '\0', '\x1A', '\x80', '\xB0', '\xFE', '\xFF', '\x40'};
+  for (int round = 0; round < 20000; ++round) {
+    ByteArray bytes(random() % 24, ' ');
+    for (char& b : bytes) b = alphabet[random() % sizeof alphabet];
+    ByteArray kept = bytes;
+    KeepPageText(kept);
+    ASSERT_EQ(kept, WalkedPageText(bytes)) << testing::PrintToString(bytes);
+  }
 }
 
 TEST_F(TempPage, EmptyFileAndNameInChinese) {
