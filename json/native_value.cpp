@@ -181,40 +181,46 @@ class Parser {
     return true;
   }
 
+  // Only numbers whose value any correct reading agrees on are read here:
+  // at most 15 significant digits, times a power of ten up to 10^22 either
+  // way (each exact in a double, so one rounding gives the value). The
+  // engine's own reading of longer numbers rounds differently at times;
+  // such a text is the engine's.
   bool ParseNumber(double& out) {
     const std::size_t start = m_at;
     if (m_at < m_text.size() && m_text[m_at] == u'-') ++m_at;
     if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
     // A leading zero is the start of an octal literal to the engine.
     if (m_text[m_at] == u'0' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1])) return false;
-    std::size_t integerDigits = 0;
-    while (m_at < m_text.size() && IsDigit(m_text[m_at])) ++m_at, ++integerDigits;
-    std::size_t leadingFractionZeros = 0;
-    bool fractionNonZeroSeen = false;
+    std::size_t significant = 0;  // digits from the first that is not 0
+    long long scale = 0;          // the power of ten the digits stand at
+    auto digit = [&](bool fraction) {
+      if (significant > 0 || m_text[m_at] != u'0') ++significant;
+      if (fraction) --scale;
+      ++m_at;
+    };
+    while (m_at < m_text.size() && IsDigit(m_text[m_at])) digit(false);
     if (m_at < m_text.size() && m_text[m_at] == u'.') {
       ++m_at;
       if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
-      while (m_at < m_text.size() && IsDigit(m_text[m_at])) {
-        if (m_text[m_at] != u'0') fractionNonZeroSeen = true;
-        if (!fractionNonZeroSeen) ++leadingFractionZeros;
-        ++m_at;
-      }
+      while (m_at < m_text.size() && IsDigit(m_text[m_at])) digit(true);
     }
-    long long exponent = 0;
     if (m_at < m_text.size() && (m_text[m_at] == u'e' || m_text[m_at] == u'E')) {
       ++m_at;
       bool negative = false;
       if (m_at < m_text.size() && (m_text[m_at] == u'+' || m_text[m_at] == u'-')) negative = m_text[m_at++] == u'-';
       if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
+      long long exponent = 0;
       while (m_at < m_text.size() && IsDigit(m_text[m_at])) {
-        exponent = std::min<long long>(exponent * 10 + (m_text[m_at] - u'0'), 1'000'000'000);
+        exponent = std::min<long long>(exponent * 10 + (m_text[m_at] - u'0'), 1'000'000);
         ++m_at;
       }
-      if (negative) exponent = -exponent;
+      scale += negative ? -exponent : exponent;
     }
+    if (significant > 15 || (significant > 0 && (scale < -22 || scale > 22))) return false;
     // The number's characters in ASCII, on the stack when short.
     const std::size_t length = m_at - start;
-    char small[32];
+    char small[64];
     std::string large;
     char* ascii = small;
     if (length > sizeof small) {
@@ -223,19 +229,9 @@ class Parser {
     }
     for (std::size_t k = start; k < m_at; ++k) ascii[k - start] = static_cast<char>(m_text[k]);
     const bool negative = ascii[0] == '-';
-    const char* first = ascii + (negative ? 1 : 0);
     double value = 0;
-    const auto [end, error] = std::from_chars(first, ascii + length, value);
-    if (end != ascii + length) return false;
-    if (error == std::errc::result_out_of_range) {
-      // Past the doubles: infinity for a large number, zero for a small one.
-      const bool integerIsZero = integerDigits == 1 && ascii[negative ? 1 : 0] == '0';
-      const long long magnitude = exponent + (integerIsZero ? -static_cast<long long>(leadingFractionZeros)
-                                                            : static_cast<long long>(integerDigits));
-      value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc()) {
-      return false;
-    }
+    const auto [end, error] = std::from_chars(ascii + (negative ? 1 : 0), ascii + length, value);
+    if (end != ascii + length || error != std::errc()) return false;
     out = negative ? -value : value;
     return true;
   }

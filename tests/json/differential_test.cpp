@@ -1,0 +1,75 @@
+// The fast path against one engine instance per object: the same reads and
+// writes on the same texts give the same results, line for line, on the
+// fixture pages, the sample pages, the JSONTestSuite corpus and random JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "extract/load_question_file.h"
+#include "support/json_observe.h"
+#include "support/random_json.h"
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json_observe::Difference;
+using json_observe::RenderingDifference;
+
+std::vector<fs::path> Pages() {
+  std::vector<fs::path> pages;
+  for (const fs::path& folder : {test_files::kPages, test_files::kSamples}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".html") pages.push_back(entry.path());
+    }
+  }
+  return pages;
+}
+
+TEST(FastPathAgainstOneEngine, PagesRenderAndReadAlike) {
+  const std::vector<fs::path> pages = Pages();
+  ASSERT_GT(pages.size(), 20u);
+  for (const fs::path& page : pages) {
+    const Text list = ReadQuestionPage(test_files::GbkPath(page), [] {}).questionList;
+    EXPECT_EQ(RenderingDifference(list), std::nullopt) << page.filename();
+    EXPECT_EQ(Difference(list, {1, 3}), std::nullopt) << page.filename();
+  }
+}
+
+TEST(FastPathAgainstOneEngine, JsonTestSuiteReadsAlike) {
+  const fs::path folder = test_files::kJsonSuite / "test_parsing";
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const Text text = test_files::ReadFile(entry.path());
+    if (text.size() > 10000) continue;  // the deep-nesting files: the corpus test has them
+    ++files;
+    EXPECT_EQ(Difference(text, {1, 3}), std::nullopt) << entry.path().filename();
+  }
+  EXPECT_GT(files, 300);
+}
+
+TEST(FastPathAgainstOneEngine, RandomJsonReadsAlike) {
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 400; ++round) {
+    const Text text = random_json::Document(random);
+    ASSERT_EQ(Difference(text), std::nullopt) << "round " << round << ": " << testing::PrintToString(text);
+  }
+}
+
+TEST(FastPathAgainstOneEngine, RandomQuestionListsRenderAlike) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    Text list = "[";
+    for (int q = static_cast<int>(random() % 4); q > 0; --q) {
+      list += "{\"question\":" + random_json::Document(random) + ",\"lpQuestionAnswerList\":[{\"optionNum\":" +
+              random_json::Document(random) + ",\"contentType\":" + random_json::Document(random) +
+              "}],\"num\":" + random_json::Document(random) + "}";
+      if (q > 1) list += ",";
+    }
+    list += "]";
+    ASSERT_EQ(RenderingDifference(list), std::nullopt) << "round " << round << ": " << testing::PrintToString(list);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// What a program sees of JsonObject: a fixed sequence of reads over a parsed
+// text (the root, its members and items two levels down, their texts parsed
+// again as a page's rendering parses them), then a few writes, each result
+// one line. Run on the fast path and on one engine instance per object, the
+// two must read the same, line for line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/text.h"
+
+namespace json_observe {
+
+struct Depth {
+  int levels = 2;  // members and items looked into below the root
+  int items = 4;   // of each list and object, the first few
+};
+
+std::vector<std::string> Observe(const Text& text, Depth depth = {});
+
+// The page's question list rendered into a box: its outcome and text.
+std::vector<std::string> ObserveRendering(const Text& questionList);
+
+// The sequence on both paths: the first line where they part, or nothing.
+std::optional<std::string> Difference(const Text& text, Depth depth = {});
+std::optional<std::string> RenderingDifference(const Text& questionList);
+
+}  // namespace json_observe
