@@ -77,5 +77,16 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DUKTAPE_SOURCE_
 add_library(duktape STATIC ${DUKTAPE_COPY_DIR}/duktape.cpp)
 target_include_directories(duktape SYSTEM PUBLIC ${DUKTAPE_COPY_DIR})
 target_compile_options(duktape PRIVATE -w -O2)
+# The engine turns doubles into integers by casting and comparing back (an
+# array index, a length), out-of-range values included: defined on every
+# target we build for, but undefined in C, which clang's UBSan reports.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(duktape PRIVATE -fno-sanitize=float-cast-overflow)
+endif()
+# Fuzzing aims at our code: the engine is not traced for coverage, which
+# would cost most of every run that starts an instance.
+if(EXAMTEXT_FUZZ)
+  target_compile_options(duktape PRIVATE -fno-sanitize=fuzzer-no-link)
+endif()
 target_link_libraries(duktape PUBLIC m)
 set_target_properties(duktape PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need.
+# Installs the Debian packages the build, the tests and the program need;
+# with "bench" or "fuzz", those of the benchmark's peers or of the fuzzers.
 # As root it runs apt-get for whatever is missing; otherwise it prints the command.
 set -euo pipefail
 
-packages=(
+case "${1:-}" in
+  bench) packages=(jq python3) ;;                 # the peers the load benchmark runs beside the tool
+  fuzz) packages=(clang libclang-rt-14-dev) ;;    # libFuzzer and the sanitizers' runtimes
+  *) packages=(
   build-essential cmake pkg-config
   qt6-base-dev            # GUI runtime backend
   duktape-dev             # JavaScript engine (its source is built by the project)
@@ -12,7 +16,8 @@ packages=(
   fonts-wqy-microhei      # CJK glyphs for the window
   xvfb xauth              # a display for the program where none exists
   xdotool xclip python3   # the end-to-end test drives the program as a person
-)
+) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

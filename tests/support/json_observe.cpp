@@ -80,6 +80,7 @@ class Observer {
 
   // A value's JSON text in an object of its own, as a rendering reads it.
   void Reparsed(const Text& json, const std::string& what) {
+    if (m_reparsed++ >= m_depth.reparsed) return;
     JsonObject again;
     Note(what + " Parse", Show(again.Parse(json)));
     Note(what + " ToJson", Show(again.ToJson()));
@@ -95,6 +96,7 @@ class Observer {
  private:
   std::vector<std::string>& m_lines;
   Depth m_depth;
+  int m_reparsed = 0;
 };
 
 std::optional<std::string> FirstDifference(const std::vector<std::string>& fast,
@@ -126,17 +128,22 @@ std::vector<std::string> Observe(const Text& text, Depth depth) {
   observer.Note("Parse", Show(o.Parse(text)));
   observer.Note("ToJson", Show(o.ToJson()));
   observer.Value(o, "", 0);
-  // Parts taken out, and the texts that name no plain member.
-  observer.Note("Extract", Show(o.Extract()->ToJson()));
-  observer.Note("ExtractItem 0", Show(o.ExtractItem(0)->ToJson()));
-  observer.Note("length", Show(o.GetText("length")));
-  observer.Note("[0].length", Show(o.GetText("[0].length")));
-  observer.Note("da", Show(o.GetText("da", true)));
+  if (depth.whole) {
+    // Parts taken out, and the texts that name no plain member.
+    observer.Note("Extract", Show(o.Extract()->ToJson()));
+    observer.Note("ExtractItem 0", Show(o.ExtractItem(0)->ToJson()));
+    observer.Note("length", Show(o.GetText("length")));
+    observer.Note("[0].length", Show(o.GetText("[0].length")));
+    observer.Note("da", Show(o.GetText("da", true)));
+  }
+  if (!depth.writes) return lines;
   // A copy shares the instance; writes then go to the engine for both.
   JsonObject copy = o;
   observer.Note("SetText", Show(copy.SetText("added", Text("a\\b'c"))));
-  observer.Note("AppendItem", Show(o.AppendItem(Text("{\"k\":1}"), "list", true)));
-  observer.Note("SetNumber", Show(o.SetNumber("n", 2.5)));
+  if (depth.whole) {
+    observer.Note("AppendItem", Show(o.AppendItem(Text("{\"k\":1}"), "list", true)));
+    observer.Note("SetNumber", Show(o.SetNumber("n", 2.5)));
+  }
   observer.Note("ToJson after writes", Show(o.ToJson()));
   observer.Note("Clear", Show(o.Clear()));
   observer.Note("ToJson after Clear", Show(o.ToJson()));

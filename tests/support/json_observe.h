@@ -13,8 +13,11 @@
 namespace json_observe {
 
 struct Depth {
-  int levels = 2;  // members and items looked into below the root
-  int items = 4;   // of each list and object, the first few
+  int levels = 2;        // members and items looked into below the root
+  int items = 4;         // of each list and object, the first few
+  int reparsed = 1000;   // value texts parsed again, at most
+  bool whole = true;     // also parts extracted, and texts of other forms
+  bool writes = true;    // then writes, which move the document into an engine
 };
 
 std::vector<std::string> Observe(const Text& text, Depth depth = {});

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs each fuzz target of a fuzz build for a bounded time (or a number of
+# executions), its corpus seeded from the test data. Findings go to
+# BUILD/artifacts/<target>/; the script fails when there is one.
+#   tools/run-fuzzers.sh BUILD SECONDS [RUNS] [TARGETS...]
+set -uo pipefail
+build=$1
+seconds=$2
+runs=${3:-0}
+shift 3 2>/dev/null || shift $#
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(text pipeline json differential)
+root=$(cd "$(dirname "$0")/.." && pwd)
+data=$root/tests/data
+
+seed() {  # target corpus-folder
+  case $1 in
+    text) cp -n "$data"/pages/*.html "$2"/ ;;
+    pipeline) cp -n "$data"/pages/*.html "$data"/hostile/* "$root"/samples/*.html "$2"/ 2>/dev/null ;;
+    json|differential)
+      find "$data/JSONTestSuite/test_parsing" -name '*.json' -size -10k -exec cp -n {} "$2"/ \; ;;
+  esac
+}
+
+# The text target runs most often: small inputs keep it quick.
+max_len() { [ "$1" = text ] && echo 4096 || echo 65536; }
+
+failed=0
+for t in "${targets[@]}"; do
+  corpus=$build/corpus/$t
+  artifacts=$build/artifacts/$t
+  mkdir -p "$corpus" "$artifacts"
+  seed "$t" "$corpus"
+  limits=(-max_total_time="$seconds")
+  [ "$runs" -gt 0 ] && limits=(-runs="$runs")
+  echo "== fuzz_$t (${limits[*]})"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}  # short allocation stacks: a finding is rerun for more
+  # The engine's own bounds cut scripts within a second; ten is a hang.
+  if ! "$build/fuzz/fuzz_$t" "$corpus" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
+      -artifact_prefix="$artifacts/" -print_final_stats=1 2>&1 | grep -E "^(#[0-9]+ +(DONE|INITED)|stat::|==[0-9]+==|SUMMARY|.*check failed|.*differ)"; then
+    :
+  fi
+  if [ -n "$(ls -A "$artifacts")" ]; then
+    echo "fuzz_$t: findings in $artifacts"
+    failed=1
+  fi
+done
+exit $failed
