@@ -7,6 +7,7 @@
 
 #include "extract/load_question_file.h"
 #include "extract/render_question_list.h"
+#include "json/engine_ref.h"
 #include "json/json_object.h"
 #include "platform/core/file.h"
 #include "platform/script/script_engine.h"
@@ -15,12 +16,17 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: examtext-cli [--gbk] PAGE...\n"
+    "usage: examtext-cli [--gbk] [--one-engine] PAGE...\n"
     "\n"
     "Writes the questions and options of each saved exam page to standard\n"
     "output, exactly as the window's text box would show them, pages one\n"
     "after another: as UTF-8, or with --gbk as GBK bytes. A PAGE of - is\n"
     "read from standard input.\n"
+    "\n"
+    "--one-engine reads every question list through a script engine of its\n"
+    "own per JSON object, as the tool first did (slow); the text must be the\n"
+    "same, so a difference is a bug worth reporting. EXAMTEXT_ONE_ENGINE=1\n"
+    "does the same, for the window too.\n"
     "\n"
     "Exit status: 0 every page's question list was read; 1 a file could not\n"
     "be read; 2 a page had no question list or it did not parse (the highest\n"
@@ -115,6 +121,8 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
     }
     if (!optionsEnded && arg == "--gbk") {
       gbk = true;
+    } else if (!optionsEnded && arg == "--one-engine") {
+      json::OneEnginePerObject().Exchange(true);
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "-") {

@@ -215,6 +215,17 @@ TEST(CliProgram, WritesTheBytesAndExitsWithTheStatus) {
   EXPECT_EQ(gbk.out, ReadFile(kPages / "basic-expected-gbk.txt") + kNoQuestions);
   EXPECT_NE(gbk.err.find("no question list found"), std::string::npos);
 
+  // The slow path through one engine per object gives the same bytes (a run
+  // of its own: the switch is process-wide).
+  for (const char* page : {"basic-utf8.html", "object-list.html", "num-number-and-string.html", "invalid-json.html"}) {
+    SCOPED_TRACE(page);
+    const std::string path = (kPages / page).string();
+    const CliRun fast = RunProgram({"--gbk", path});
+    const CliRun oneEngine = RunProgram({"--gbk", "--one-engine", path});
+    EXPECT_EQ(oneEngine.status, fast.status);
+    EXPECT_EQ(oneEngine.out, fast.out);
+  }
+
   EXPECT_EQ(RunProgram({(kPages / "no-such-page.html").string()}).status, kCliUnreadable);
   EXPECT_EQ(RunProgram({}).status, kCliUsage);
   EXPECT_EQ(RunProgram({(kPages / "basic-utf8.html").string()}, "/dev/full").status, kCliOutputFailed);

@@ -45,15 +45,24 @@ std::string PagePath(const char* name) { return (kPages / name).string(); }
 // A page large enough that its load is watched as it goes: written once per
 // test program, with the text the box must show for it.
 constexpr int kLargePageQuestions = 20000;
-const std::string& LargePagePath() {
-  static const std::string path = [] {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("examtext-large-" + std::to_string(::getpid()) + ".html");
-    std::ofstream(file, std::ios::binary) << sample::GeneratedPage(kLargePageQuestions);
-    std::atexit([] { std::filesystem::remove(LargePagePath()); });
-    return file.string();
-  }();
-  return path;
+// The file goes with the object that names it, at the program's end.
+struct TemporaryPage {
+  std::filesystem::path file;
+  explicit TemporaryPage(int questions)
+      : file(std::filesystem::temp_directory_path() /
+             ("examtext-large-" + std::to_string(::getpid()) + ".html")) {
+    std::ofstream(file, std::ios::binary) << sample::GeneratedPage(questions);
+  }
+  ~TemporaryPage() {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+  TemporaryPage(const TemporaryPage&) = delete;
+  TemporaryPage& operator=(const TemporaryPage&) = delete;
+};
+std::string LargePagePath() {
+  static const TemporaryPage page(kLargePageQuestions);
+  return page.file.string();
 }
 Text LargePageExpected() { return test_files::Gbk(sample::GeneratedPageTextUtf8(kLargePageQuestions)); }
 std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
@@ -334,7 +343,8 @@ TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   });
   probe.start(10);
   ClickLoad();
-  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return step == kResumed; }));
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return step == kResumed; }))
+      << "stopped at step " << step << ", worker running " << IsThreadRunning(g_workerThread);
   EXPECT_NE(frozen, LargePageExpected()) << "paused in the middle of the load";
   EXPECT_EQ(Box(), LargePageExpected());
 }

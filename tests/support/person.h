@@ -5,6 +5,7 @@
 // message loop, a handler's wait, a dialog's own loop).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -44,14 +45,17 @@ class Person {
   Person(const Person&) = delete;
   Person& operator=(const Person&) = delete;
 
-  // In the next file dialog, once it has been up for `after`: types the
-  // path into the name box and presses Enter.
+  // In the next file dialog, once it has been up for `after`: pastes the
+  // path into the name box and presses Enter. Pasted, not typed: keys typed
+  // faster than any hand let the dialog move to a folder named by the part
+  // typed so far while the rest of the keys still come, and it then answers
+  // with another path.
   Person& ChoosesFile(const QString& path, Ms after = Ms(0)) {
     return OnDialog<QFileDialog>(after, [path](QFileDialog& dialog) {
       auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       if (!name) return;
       name->setFocus();
-      Type(name, path);
+      Paste(name, path);
       PressEnter(dialog, *name, 3);
     });
   }
@@ -101,19 +105,11 @@ class Person {
     });
   }
 
-  // Key presses for the text, one a character; a character beyond ASCII
-  // comes as an input method delivers it, a key event carrying its text.
-  static void Type(QWidget* widget, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      QChar c = text[i];
-      if (c.unicode() < 0x80) {
-        QTest::keyClick(widget, c.toLatin1());
-        continue;
-      }
-      QString character(c);
-      if (c.isHighSurrogate() && i + 1 < text.size()) character += text[++i];
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, character, Qt::NoModifier);
-    }
+  // Replaces what the box holds with the text, as Ctrl+A and Ctrl+V do.
+  static void Paste(QWidget* widget, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
   }
   int Acted() const { return m_acted; }
 
