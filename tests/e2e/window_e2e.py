@@ -85,12 +85,31 @@ def box_becomes(window, expected):
         return False
 
 
+def name_box_text():
+    """What the focused name box holds, read as a person reads it: selected
+    and copied."""
+    xdotool("key", "ctrl+a", "ctrl+c")
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=DEADLINE)
+    return result.stdout.decode("utf-8", "replace")
+
+
 def type_into(window, text):
-    """Types into the dialog and presses Enter, again while the dialog stays
-    up (it may take a typed path as a move to its folder first)."""
+    """Types into the dialog, looks at what the name box holds (on a busy
+    machine the dialog may rewrite a path typed while it still reads a
+    folder) and types it again if it is not the path, then presses Enter,
+    again while the dialog stays up (it may take a typed path as a move to
+    its folder first)."""
     xdotool("windowfocus", "--sync", window)
     xdotool("type", "--delay", "30", text)
     time.sleep(0.3)
+    for _ in range(3):
+        held = name_box_text()
+        if held == text:
+            break
+        print("the name box holds %r: typing the path again" % held)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("type", "--delay", "30", text)  # replaces the selected text
+        time.sleep(0.3)
     for _ in range(3):
         xdotool("key", "Return")
         try:
