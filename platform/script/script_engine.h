@@ -87,8 +87,8 @@ class Program {
 Program Compile(const Text& code);
 
 // The number that a text result reads as when a call wants a number (the
-// text given as the engine holds it, UTF-8): nothing when it does not read
-// as one.
+// text given as the engine holds it, UTF-8, read up to its first NUL as the
+// engine hands a string over): nothing when it does not read as one.
 std::optional<double> TextAsNumber(std::string_view text);
 
 // Whether an instance can be made now (creation fails only when a test makes

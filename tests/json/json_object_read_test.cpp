@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "json/engine_ref.h"
 #include "json/json_object.h"
 #include "support/test_files.h"
 
@@ -145,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(Paths, JsonObjectGetNumber,
                                          NumberCase{"missing", 0}, NumberCase{"items[1]", 5},
                                          NumberCase{"o", 0}),
                          [](const auto& info) { return test_files::CaseName(std::string("path ") + info.param.path, info.index); });
+
+// A text reads as a number up to its first NUL, as the engine hands it over:
+// on the native path and through one engine per object alike.
+TEST(JsonObjectGetNumberOfText, ReadsUpToTheFirstNul) {
+  for (bool oneEngine : {false, true}) {
+    SCOPED_TRACE(oneEngine ? "one engine per object" : "native path");
+    ScopedOverride<bool> path(json::OneEnginePerObject(), oneEngine);
+    JsonObject json;
+    ASSERT_TRUE(json.Parse(R"({"t":"  8\u0000x","u":"x\u00008","a":["8\u0000\u00ff"]})"));
+    EXPECT_EQ(json.GetNumber("t"), 8);
+    EXPECT_EQ(json.GetNumber("u"), 0);
+    EXPECT_EQ(json.GetNumber("a[0]"), 8);
+  }
+}
 
 TEST_F(JsonObjectRead, ExtractCopiesThroughJsonText) {
   auto part = json.Extract("o");

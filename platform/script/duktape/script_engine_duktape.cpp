@@ -295,7 +295,7 @@ Program Compile(const Text& code) {
 
 std::optional<double> TextAsNumber(std::string_view text) {
   double value = 0;
-  if (!ReadsAsNumber(text, value)) return std::nullopt;
+  if (!ReadsAsNumber(text.substr(0, text.find('\0')), value)) return std::nullopt;
   return value;
 }
 
