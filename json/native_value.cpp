@@ -184,8 +184,8 @@ class Parser {
   // Only numbers whose value any correct reading agrees on are read here:
   // at most 15 significant digits, times a power of ten up to 10^22 either
   // way (each exact in a double, so one rounding gives the value). The
-  // engine's own reading of longer numbers rounds differently at times;
-  // such a text is the engine's.
+  // engine's own reading of longer numbers rounds differently at times, and
+  // it refuses a huge exponent even on a zero; such a text is the engine's.
   bool ParseNumber(double& out) {
     const std::size_t start = m_at;
     if (m_at < m_text.size() && m_text[m_at] == u'-') ++m_at;
@@ -217,7 +217,7 @@ class Parser {
       }
       scale += negative ? -exponent : exponent;
     }
-    if (significant > 15 || (significant > 0 && (scale < -22 || scale > 22))) return false;
+    if (significant > 15 || scale < -22 || scale > 22) return false;
     // The number's characters in ASCII, on the stack when short.
     const std::size_t length = m_at - start;
     char small[64];

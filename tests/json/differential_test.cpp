@@ -49,6 +49,18 @@ TEST(FastPathAgainstOneEngine, JsonTestSuiteReadsAlike) {
   EXPECT_GT(files, 300);
 }
 
+// Texts at the edges of what the fast path reads itself: numbers at and
+// past its digit and exponent limits (zero too), and texts holding a NUL.
+TEST(FastPathAgainstOneEngine, EdgeTextsReadAlike) {
+  const char* const texts[] = {
+      "0e61440020440", "[0e22]", "[0e23]", "[0.0000000000000000000000]", "[-0e-22, -0e-23]",
+      "[1e22, 1e23, 1e-22, 1e-23]", "[123456789012345, 1234567890123456]", "[9007199254740993]",
+      "[0.1, 1.5e300, 5e-324, 2e-324]", R"({"t":"  8\u0000x","u":"-1.5e3\u0000"})",
+      R"(["                            8\u0000\u00ff:"])",
+  };
+  for (const char* text : texts) EXPECT_EQ(Difference(text, {1, 3}), std::nullopt) << text;
+}
+
 TEST(FastPathAgainstOneEngine, RandomJsonReadsAlike) {
   std::mt19937 random(20261212);
   for (int round = 0; round < 400; ++round) {
