@@ -193,9 +193,12 @@ class Parser {
     // A leading zero is the start of an octal literal to the engine.
     if (m_text[m_at] == u'0' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1])) return false;
     std::size_t significant = 0;  // digits from the first that is not 0
+    unsigned long long digits = 0;  // those digits, while there are at most 15
     long long scale = 0;          // the power of ten the digits stand at
     auto digit = [&](bool fraction) {
-      if (significant > 0 || m_text[m_at] != u'0') ++significant;
+      if (significant > 0 || m_text[m_at] != u'0') {
+        if (++significant <= 15) digits = digits * 10 + (m_text[m_at] - u'0');
+      }
       if (fraction) --scale;
       ++m_at;
     };
@@ -218,6 +221,13 @@ class Parser {
       scale += negative ? -exponent : exponent;
     }
     if (significant > 15 || scale < -22 || scale > 22) return false;
+    // Past 2^53 a value can fall halfway between two doubles (5e22 does),
+    // and the engine breaks such ties the other way: a positive power of
+    // ten is read here only when the value is a double exactly.
+    for (long long k = 0; k < scale; ++k) {
+      digits *= 5;  // the factor 2 of each power of ten only moves the exponent
+      if (digits >= (1ull << 53)) return false;
+    }
     // The number's characters in ASCII, on the stack when short.
     const std::size_t length = m_at - start;
     char small[64];
