@@ -175,14 +175,13 @@ Text JsonObject::Rewritten(const Text& path) const {
 }
 
 std::optional<bool> JsonObject::ResolveNatively(Text& path, std::optional<json::native::Reached>& at) {
-  const json::native::Value* document = m_engine.Document();
-  if (!document) return std::nullopt;
+  if (!m_engine.Document()) return std::nullopt;
   if (path.starts_with(m_name)) {
     const char after = path.size() > m_name.size() ? path[m_name.size()] : '\0';
     if (after == '\0' || after == '.' || after == '[') {
-      const json::native::Reached reached = json::native::Walk(*document, path, m_name);
-      if (reached.IsUnknown()) return std::nullopt;
-      if (reached.Exists()) {
+      const std::optional<json::native::Reached> reached = NativeAt(path);
+      if (!reached) return std::nullopt;
+      if (reached->Exists()) {
         at = reached;
         return true;
       }
@@ -192,11 +191,11 @@ std::optional<bool> JsonObject::ResolveNatively(Text& path, std::optional<json::
     // Otherwise a name of its own, which is no global: a reference error.
   }
   const Text rewritten = Rewritten(path);
-  const json::native::Reached reached = json::native::Walk(*document, rewritten, m_name);
-  if (reached.IsUnknown()) return std::nullopt;
+  const std::optional<json::native::Reached> reached = NativeAt(rewritten);
+  if (!reached) return std::nullopt;
   path = rewritten;
   at = reached;
-  return reached.Exists();
+  return reached->Exists();
 }
 
 std::optional<json::native::Reached> JsonObject::NativeAt(const Text& expression) const {
@@ -256,7 +255,7 @@ int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
     std::u16string names16;
     if (at->Exists() && at->value->kind == json::native::Value::Kind::Object) {
       for (const json::native::Member& member : at->value->members) {
-        if (!names16.empty() || &member != &at->value->members.front()) names16 += u"\r\n";
+        if (&member != &at->value->members.front()) names16 += u"\r\n";
         names16 += member.name;
       }
     }
