@@ -19,18 +19,18 @@ std::u16string Wide(unsigned codePage, std::string_view bytes) {
   FUZZ_CHECK(n >= 0 && (n > 0) == !bytes.empty());
   std::u16string wide(static_cast<std::size_t>(n), u'\0');
   if (n > 0) {
-    FUZZ_CHECK(MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), n) == n);
-    if (n > 1) FUZZ_CHECK(MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), n - 1) == 0);
+    FUZZ_CHECK(MultiByteToWideChar(codePage, 0, bytes.data(), size, AsWchar(wide.data()), n) == n);
+    if (n > 1) FUZZ_CHECK(MultiByteToWideChar(codePage, 0, bytes.data(), size, AsWchar(wide.data()), n - 1) == 0);
   }
   return wide;
 }
 
 std::string Narrow(unsigned codePage, std::u16string_view wide) {
   const int size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(codePage, 0, AsWchar(wide.data()), size, nullptr, 0, nullptr, nullptr);
   FUZZ_CHECK(n >= 0 && (n > 0) == !wide.empty());
   std::string bytes(static_cast<std::size_t>(n), '\0');
-  if (n > 0) FUZZ_CHECK(WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), n, nullptr, nullptr) == n);
+  if (n > 0) FUZZ_CHECK(WideCharToMultiByte(codePage, 0, AsWchar(wide.data()), size, bytes.data(), n, nullptr, nullptr) == n);
   return bytes;
 }
 

@@ -55,7 +55,14 @@ Text EscapeForLiteral(const Text& value) {
   return escaped;
 }
 
-Text ItemValue(const Text& value, bool isJson) { return isJson ? Ended(value) : "'" + Ended(value) + "'"; }
+Text ItemValue(const Text& value, bool isJson) {
+  if (isJson) return Ended(value);
+  // Appended, not "'" + text: GCC 12 warns falsely (-Wrestrict) about that form.
+  Text quoted(1, '\'');
+  quoted += Ended(value);
+  quoted += '\'';
+  return quoted;
+}
 
 // "%.13g", independent of the C locale (which the GUI runtime may change).
 Text FormatNumber(double number) {

@@ -243,6 +243,7 @@ int Run(Unit* dst, int capacity, Convert convert) {
 
 }  // namespace
 
+#ifndef _WIN32  // on Windows, the system converts; the helpers below use its tables
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* src, int srcLength, WCHAR* dst, int dstLength) {
   if (!src || srcLength == 0 || srcLength < -1 || dstLength < 0 || (dstLength > 0 && !dst) || flags != 0) return 0;
   const std::size_t n = srcLength == -1 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLength);
@@ -282,6 +283,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* src, int srcLen
   }
   return 0;
 }
+#endif
 
 namespace {
 

@@ -18,8 +18,10 @@
 
 #include "platform/core/win_types.h"
 
-constexpr UINT CP_UTF8 = 65001;
 constexpr UINT CP_GBK = 936;
+
+#ifndef _WIN32  // on Windows, Windows' own
+constexpr UINT CP_UTF8 = 65001;
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiByte, int multiByteLength,
                         WCHAR* wide, int wideLength);
@@ -27,6 +29,11 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* multiByte, int m
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength,
                         char* multiByte, int multiByteLength, const char* defaultChar,
                         BOOL* usedDefaultChar);
+#endif
+
+// A UTF-16 text's units as the Windows calls take them (wchar_t on Windows).
+inline WCHAR* AsWchar(char16_t* units) { return reinterpret_cast<WCHAR*>(units); }
+inline const WCHAR* AsWchar(const char16_t* units) { return reinterpret_cast<const WCHAR*>(units); }
 
 // How code page 936 reads the text at byte i: the number of bytes of the
 // character there. A lead byte (0x81..0xFE) takes the next byte with it,

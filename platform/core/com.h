@@ -4,6 +4,7 @@
 // matched by one shut-down on the thread that made it.
 #include "platform/core/win_types.h"
 
+#ifndef _WIN32  // on Windows, Windows' own (ole32)
 // S_OK for the thread's first initialisation, S_FALSE for every further one.
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
@@ -15,3 +16,4 @@ int InitializeCount();
 int UninitializeCount();
 
 }  // namespace com
+#endif

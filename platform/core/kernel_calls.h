@@ -4,6 +4,7 @@
 
 #include "platform/core/win_types.h"
 
+#ifndef _WIN32  // on Windows, Windows' own
 constexpr UINT GMEM_FIXED = 0x0;
 constexpr UINT GMEM_ZEROINIT = 0x40;
 
@@ -20,3 +21,4 @@ HGLOBAL GlobalFree(HGLOBAL block);
 void RtlMoveMemory(void* destination, const void* source, std::size_t length);
 // Copies source with its NUL; gives destination, or nullptr when either is null.
 char* lstrcpyA(char* destination, const char* source);
+#endif

@@ -9,6 +9,15 @@
 
 #include "platform/core/win_types.h"
 
+#ifdef _WIN32
+// Windows' own SuspendThread stops a thread wherever it is, inside the heap's
+// lock too; these threads keep the cooperative suspension there as well.
+#define CreateThread CooperativeCreateThread
+#define WaitForSingleObject CooperativeWaitForSingleObject
+#define SuspendThread CooperativeSuspendThread
+#define ResumeThread CooperativeResumeThread
+#define CloseHandle CooperativeCloseHandle
+#else
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 
 constexpr DWORD CREATE_SUSPENDED = 0x4;
@@ -16,6 +25,7 @@ constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+#endif
 
 // Gives 0 when the thread cannot be started. The handle keeps naming the
 // thread after it has ended, until CloseHandle.

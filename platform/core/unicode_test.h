@@ -11,6 +11,10 @@
 // are not UTF-16 here.
 #include "platform/core/win_types.h"
 
+#ifdef _WIN32
+// Windows' own test takes short 8-bit texts for UTF-16; ours stays.
+#define IsTextUnicode OwnIsTextUnicode
+#else
 constexpr int IS_TEXT_UNICODE_ASCII16 = 0x0001;             // every unit is ASCII, high byte 0
 constexpr int IS_TEXT_UNICODE_STATISTICS = 0x0002;          // looks like UTF-16LE text
 constexpr int IS_TEXT_UNICODE_CONTROLS = 0x0004;            // holds UTF-16LE CR, LF, TAB or space
@@ -27,6 +31,7 @@ constexpr int IS_TEXT_UNICODE_UNICODE_MASK = 0x000F;
 constexpr int IS_TEXT_UNICODE_REVERSE_MASK = 0x00F0;
 constexpr int IS_TEXT_UNICODE_NOT_UNICODE_MASK = 0x0F00;
 constexpr int IS_TEXT_UNICODE_NOT_ASCII_MASK = 0xF000;
+#endif
 
 // Nonzero when the selected tests find UTF-16LE and none of them rules it
 // out. Fewer than 2 bytes, or no buffer, is never UTF-16.

@@ -1,6 +1,13 @@
 #pragma once
 // The handful of Windows scalar types that the program's own code is written
 // in, so that a native Windows build can take the real declarations instead.
+#ifdef _WIN32
+// Windows itself: the real declarations, without the min/max macros.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <cstdint>
 
 using BOOL = int;
@@ -23,3 +30,4 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
+#endif

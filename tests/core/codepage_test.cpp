@@ -152,6 +152,9 @@ TEST(Utf8Encoding, PairsAndLoneSurrogates) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDE00)}), "\xEF\xBF\xBD");
 }
 
+// The layer's own Windows calls (on Windows, the system's are compared with
+// them by the cross-check).
+#ifndef _WIN32
 TEST(MultiByteToWideChar, SizeQueryThenConversion) {
   for (UINT cp : {CP_UTF8, CP_GBK}) {
     SCOPED_TRACE(cp);
@@ -223,6 +226,7 @@ TEST(WideCharToMultiByte, InvalidArgumentsGiveZero) {
   EXPECT_EQ(WideCharToMultiByte(CP_GBK, 0x400, a, 1, buf, 4, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(1252, 0, a, 1, buf, 4, nullptr, nullptr), 0);
 }
+#endif
 
 TEST(EdgeConversions, RoundTripsAndEmptyTexts) {
   const std::string gbk = "\xB5\xDA" "1\xCC\xE2 \xA3\xA8\xB6\xE0\xD1\xA1\xA3\xA9";  // 第1题 （多选）

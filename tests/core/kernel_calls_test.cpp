@@ -35,7 +35,9 @@ TEST(GlobalBlocks, AreZeroedFixedBlocks) {
   const auto* bytes = static_cast<const unsigned char*>(block);
   for (int i = 0; i < 60; ++i) ASSERT_EQ(bytes[i], 0) << i;
   EXPECT_EQ(GlobalFree(block), nullptr);
+#ifndef _WIN32  // the layer's own blocks are fixed only; Windows' own can move
   EXPECT_EQ(GlobalAlloc(0x2 /* moveable */, 60), nullptr);
+#endif
 }
 
 TEST(Copying, CopiesWithTheNulAndRefusesNull) {

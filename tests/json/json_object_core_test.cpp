@@ -14,13 +14,6 @@
 
 namespace {
 
-struct ComCounts {
-  int initialized = com::InitializeCount();
-  int uninitialized = com::UninitializeCount();
-  int InitializedSince() const { return com::InitializeCount() - initialized; }
-  int UninitializedSince() const { return com::UninitializeCount() - uninitialized; }
-};
-
 TEST(JsonObjectConstruction, StartsWithAnEmptyDocumentAndTheGlobals) {
   JsonObject json;
   EXPECT_EQ(json.m_name, "da");
@@ -41,6 +34,15 @@ TEST(JsonObjectConstruction, ObjectsNeverSeeEachOthersRoot) {
   EXPECT_TRUE(b.SetText("x", "1"));
   EXPECT_EQ(a.ToJson(), "{\"only\":\"a\"}");
 }
+
+// The counts are those of the layer's own COM calls (Windows counts its own).
+#ifndef _WIN32
+struct ComCounts {
+  int initialized = com::InitializeCount();
+  int uninitialized = com::UninitializeCount();
+  int InitializedSince() const { return com::InitializeCount() - initialized; }
+  int UninitializedSince() const { return com::UninitializeCount() - uninitialized; }
+};
 
 TEST(JsonObjectCom, InitAndDestructorCountOnceOnTheirThread) {
   ComCounts counts;
@@ -89,6 +91,7 @@ TEST(JsonObjectCom, DestructorCountsAlsoWithoutEngine) {
   EXPECT_EQ(counts.InitializedSince(), 1);
   EXPECT_EQ(counts.UninitializedSince(), 1);
 }
+#endif
 
 struct ParseCase {
   const char* text;

@@ -1,6 +1,10 @@
 #include "platform/script/duktape/duk_heap.h"
 
+#ifdef _WIN32
+#include "platform/core/win_types.h"
+#else
 #include <pthread.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,6 +100,18 @@ void* Realloc(void* udata, void* p, duk_size_t size) {
 struct StackBounds {
   std::uintptr_t low = 0;
   std::uintptr_t margin = 0;
+#ifdef _WIN32
+  StackBounds() {
+    ULONG_PTR lowest = 0, highest = 0;
+    GetCurrentThreadStackLimits(&lowest, &highest);
+    // The guard pages and the stack-overflow handler's reserve sit at the
+    // low end: keep well above them.
+    const std::size_t size = highest - lowest;
+    if (size == 0) return;
+    low = lowest + 64 * 1024;
+    margin = size >= 4 * kMargin ? kMargin : size / 4;
+  }
+#else
   StackBounds() {
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
@@ -109,6 +125,7 @@ struct StackBounds {
     }
     pthread_attr_destroy(&attr);
   }
+#endif
   static constexpr std::uintptr_t kMargin = 512 * 1024;
 };
 
