@@ -63,6 +63,12 @@ extern "C++" int examtext_duk_loop_check(void *heap_udata);
     if (examtext_duk_loop_check((thr)->heap->heap_udata)) { DUK_ERROR_RANGE((thr), "execution timeout"); } \
   } while (0)
 #define DUK_USE_NATIVE_STACK_CHECK() examtext_duk_native_stack_low()
+#if defined(_WIN32)
+/* mingw-w64's SEH unwinder never returns from an exception thrown through a
+ * noreturn call that ends a function (a fatal error hung the process). */
+#undef DUK_NORETURN
+#define DUK_NORETURN(decl) decl
+#endif
 ]=])
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUKTAPE_CONFIG)
 string(FIND "${DUKTAPE_CONFIG}" "/* __OVERRIDE_DEFINES__ */" DUKTAPE_MARKER)

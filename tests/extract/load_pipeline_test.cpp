@@ -28,6 +28,7 @@ using test_files::ReadFile;
 using test_files::FixtureOutcomes;
 using test_files::Gbk;
 using test_files::GbkPath;
+using test_files::Utf8Name;
 using test_files::kNoQuestions;
 using test_files::PageOutcome;
 
@@ -101,8 +102,8 @@ class TempPage : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   Text Write(const std::string& name, const std::string& bytes) {
     fs::create_directories(dir_);
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return GbkPath(dir_ / name);
+    std::ofstream(dir_ / Utf8Name(name), std::ios::binary) << bytes;
+    return GbkPath(dir_ / Utf8Name(name));
   }
   fs::path dir_ = fs::temp_directory_path() /
                   ("examtext-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -192,7 +193,7 @@ TEST(SamplePages, EightBitFormsGiveTheExpectedText) {
   ASSERT_GT(expected.size(), 1000u);
   for (const char* name : {"示例试卷-utf8.html", "示例试卷-gbk.html", "示例试卷-utf8-bom.html"}) {
     SCOPED_TRACE(name);
-    Loaded loaded = Load(GbkPath(kSamples / name));
+    Loaded loaded = Load(GbkPath(kSamples / Utf8Name(name)));
     EXPECT_TRUE(loaded.parsed);
     EXPECT_EQ(loaded.notices, 0);
     EXPECT_EQ(loaded.box.content, expected);
@@ -200,7 +201,7 @@ TEST(SamplePages, EightBitFormsGiveTheExpectedText) {
 }
 
 TEST(SamplePages, Utf16FormGivesTheNoticeAndNoQuestions) {
-  Loaded loaded = Load(GbkPath(kSamples / "示例试卷-utf16.html"));
+  Loaded loaded = Load(GbkPath(kSamples / Utf8Name("示例试卷-utf16.html")));
   EXPECT_TRUE(loaded.reading.opened);
   EXPECT_EQ(loaded.reading.encoding, Encoding::Utf16Le);
   EXPECT_EQ(loaded.notices, 1);

@@ -23,7 +23,18 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 Text Gbk(const std::string& utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
-Text GbkPath(const std::filesystem::path& path) { return Gbk(path.string()); }
+Text GbkPath(const std::filesystem::path& path) {
+#ifdef _WIN32  // names are UTF-16 there; string() would give the ANSI form
+  const std::wstring& name = path.native();
+  return Utf16ToGbk(std::u16string(name.begin(), name.end()));
+#else
+  return Gbk(path.string());
+#endif
+}
+
+std::filesystem::path Utf8Name(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 const Text kNoQuestions = "\xA1\xA2\r\n\r\n\r\n";
 

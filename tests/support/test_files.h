@@ -21,6 +21,9 @@ std::string ReadFile(const std::filesystem::path& path);
 // Test texts are written in UTF-8; the program's texts are GBK.
 Text Gbk(const std::string& utf8);
 Text GbkPath(const std::filesystem::path& path);
+// A file name written in UTF-8 (as the tests' sources are), whatever the
+// system's narrow encoding.
+std::filesystem::path Utf8Name(const std::string& utf8);
 
 // What a load gives when there is no question list: an empty entry
 // ("、" and three CR LF pairs).
