@@ -3,10 +3,11 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 0
 
-.PHONY: deps build run test test-shuffled test-asan bench fuzz clean
+.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -42,5 +43,18 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text fuzz_pipeline fuzz_json fuzz_differential
 	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
+# The Windows programs, cross-built with mingw-w64 (the Linux build gives
+# the code page tables that the cross-check compares and the CLI it is
+# compared with), and their tests under Wine.
+windows: build
+	@bash tools/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DEXAMTEXT_HOST_GBK_TABLES=$(abspath $(BUILD))/platform/core/gbk_tables.cpp \
+	  -DEXAMTEXT_HOST_CLI=$(abspath $(BUILD))/app/examtext-cli
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -7,6 +7,12 @@ set -euo pipefail
 case "${1:-}" in
   bench) packages=(jq python3) ;;                 # the peers the load benchmark runs beside the tool
   fuzz) packages=(clang libclang-rt-14-dev) ;;    # libFuzzer and the sanitizers' runtimes
+  windows) packages=(
+  mingw-w64 g++-mingw-w64-x86-64-posix  # the cross compiler (POSIX threads: std::thread)
+  wine64                                # runs the tests
+  googletest                            # GoogleTest's source, built for Windows
+  locales                               # zh_CN.UTF-8: Wine's ANSI code page 936
+) ;;
   *) packages=(
   build-essential cmake pkg-config
   qt6-base-dev            # GUI runtime backend
@@ -25,13 +31,28 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Wine takes its ANSI code page from the locale, which must exist.
+need_locale() { [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; }
+make_locale() {
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  if need_locale "${1:-}"; then
+    [ "$(id -u)" -eq 0 ] || { echo "generate the zh_CN.UTF-8 locale (locale-gen) as root" >&2; exit 1; }
+    make_locale
+  fi
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if need_locale "${1:-}"; then make_locale; fi
 else
   echo "missing packages; install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2

@@ -320,8 +320,15 @@ constexpr std::size_t kSmall = 1 << 16;
 
 template <class Unit>
 Unit* Room(std::size_t units) {
+#ifdef _WIN32
+  // mingw-w64 frees a thread's emulated TLS before its thread_local
+  // destructors run (a crash at thread exit): no room of the thread's there.
+  (void)units;
+  return nullptr;
+#else
   thread_local std::basic_string<Unit> room(kSmall * 3, Unit{});
   return units <= room.size() ? room.data() : nullptr;
+#endif
 }
 
 template <class Unit, class Convert>

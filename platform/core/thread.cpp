@@ -33,7 +33,10 @@ std::uintptr_t g_nextHandle = 0x100;
 // Every thread still running, handle or not, so that process exit can wake it.
 std::vector<std::weak_ptr<ThreadState>> g_live;
 
-thread_local std::shared_ptr<ThreadState> t_self;
+// Set while a thread made here runs; its start function keeps the state alive.
+// (A plain pointer: mingw-w64 runs thread_local destructors after freeing
+// the thread's storage.)
+thread_local ThreadState* t_self = nullptr;
 
 std::shared_ptr<ThreadState> Lookup(HANDLE handle) {
   std::lock_guard lock(g_handlesMutex);
@@ -68,7 +71,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
   }
   try {
     std::thread([state, start, parameter] {
-      t_self = state;
+      t_self = state.get();
       WaitWhileSuspended(*state);
       // An exception must not end the process: the thread just ends.
       try {
