@@ -9,6 +9,13 @@
 #include "platform/core/text.h"
 #include "platform/core/win_types.h"
 
+#ifdef _WIN32
+// Windows' own dialogs, shown on the calling thread.
+#include <commdlg.h>
+#include <vfw.h>  // the preview variants
+
+constexpr DWORD CHOOSEFONT_SIZE = sizeof(CHOOSEFONTA);
+#else
 // The short (version 4) form of the record, the size Windows checks for.
 constexpr DWORD OPENFILENAME_SIZE_VERSION_400A = 76;
 
@@ -102,6 +109,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* record);
 BOOL GetOpenFileNamePreview(OPENFILENAMEA* record);
 BOOL GetSaveFileNamePreviewA(OPENFILENAMEA* record);
 BOOL ChooseFontA(CHOOSEFONTA* record);
+#endif
 
 namespace commdlg {
 

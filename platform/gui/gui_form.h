@@ -8,6 +8,7 @@
 #include "platform/core/win_types.h"
 
 
+#ifndef _WIN32  // on Windows, Windows' own
 // Window and control styles, with the values a native backend passes on.
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
@@ -45,6 +46,7 @@ constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int DEFAULT_GUI_FONT = 17;
+#endif
 
 namespace gui {
 

@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "platform/core/win_types.h"
 
+#ifndef _WIN32  // on Windows, Windows' own
 // OLE of the calling thread: a count per thread, as Windows keeps it.
 // S_OK for the first call on a thread, S_FALSE for further ones.
 HRESULT OleInitialize(void* reserved);
@@ -14,6 +15,7 @@ void OleUninitialize();
 
 // Milliseconds since an arbitrary start; wraps around like Windows' count.
 DWORD GetTickCount();
+#endif
 
 namespace gui {
 

@@ -3,6 +3,7 @@
 #include "platform/core/text.h"
 #include "platform/core/win_types.h"
 
+#ifndef _WIN32  // on Windows, Windows' own
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
@@ -29,3 +30,4 @@ constexpr int IDNO = 7;
 // other windows stay usable. On the window thread, MB_TASKMODAL without an
 // owner blocks that thread's windows; an owner is blocked in any case.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+#endif

@@ -2,6 +2,7 @@
 // The screen and the active window, as user32 and gdi32 report them.
 #include "platform/core/win_types.h"
 
+#ifndef _WIN32  // on Windows, Windows' own
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int LOGPIXELSX = 88;
@@ -22,6 +23,7 @@ int ReleaseDC(HWND window, HDC dc);
 // LOGPIXELSX / LOGPIXELSY of the primary screen, whole dots per inch; 0 for
 // any other index or a device context that GetDC did not give.
 int GetDeviceCaps(HDC dc, int index);
+#endif
 
 namespace gui {
 

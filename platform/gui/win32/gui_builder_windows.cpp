@@ -1,0 +1,179 @@
+#include "platform/gui/gui_builder.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/codepage.h"
+#include "platform/gui/gui_runtime.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/win32/drop_target_windows.h"
+#include "platform/gui/win32/runtime_windows.h"
+#include "platform/gui/window_thread.h"
+
+namespace gui {
+
+struct ComponentBinder {
+  static void Bind(Window& window, HWND handle) { window.m_handle = handle; }
+  static void Bind(Component& component, HWND handle) { component.m_handle = handle; }
+};
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ExamtextForm";
+constexpr UINT_PTR kFirstId = 100;  // control and timer identifiers: kFirstId + index in the form
+
+// What a loaded window needs while it runs: its form, and a brush for each
+// coloured control.
+struct Loaded {
+  const WindowForm* form = nullptr;
+  std::map<HWND, HBRUSH> brushes;
+  ~Loaded() {
+    for (auto& [control, brush] : brushes) DeleteObject(brush);
+  }
+};
+
+std::map<HWND, std::unique_ptr<Loaded>>& LoadedForms() {
+  static std::map<HWND, std::unique_ptr<Loaded>> forms;
+  return forms;
+}
+
+const ComponentForm* ComponentAt(const Loaded& loaded, UINT_PTR id) {
+  const auto& components = loaded.form->components;
+  if (id < kFirstId || id - kFirstId >= components.size()) return nullptr;
+  return &components[id - kFirstId];
+}
+
+std::wstring ToScreen(const Text& text) {
+  const std::u16string units = GbkToUtf16(text);
+  return std::wstring(units.begin(), units.end());
+}
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto found = LoadedForms().find(window);
+  Loaded* loaded = found == LoadedForms().end() ? nullptr : found->second.get();
+  const bool handlersRun = loaded && !win32::Building();
+  switch (message) {
+    case WM_COMMAND:
+      if (handlersRun && HIWORD(wParam) == BN_CLICKED) {
+        if (const ComponentForm* c = ComponentAt(*loaded, LOWORD(wParam)); c && c->onClick) c->onClick();
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (handlersRun) {
+        if (const ComponentForm* c = ComponentAt(*loaded, wParam); c && c->onTick) c->onTick();
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      if (loaded) {
+        const auto control = reinterpret_cast<HWND>(lParam);
+        auto brush = loaded->brushes.find(control);
+        const ComponentForm* c = ComponentAt(*loaded, static_cast<UINT_PTR>(GetDlgCtrlID(control)));
+        if (brush != loaded->brushes.end() && c) {
+          const auto dc = reinterpret_cast<HDC>(wParam);
+          SetTextColor(dc, c->textColor);
+          SetBkColor(dc, c->backColor);
+          return reinterpret_cast<LRESULT>(brush->second);
+        }
+      }
+      break;
+    case WM_DESTROY:
+      RevokeDragDrop(window);
+      if (loaded) {
+        for (std::size_t i = 0; i < loaded->form->components.size(); ++i) KillTimer(window, kFirstId + i);
+        LoadedForms().erase(window);
+        win32::RemoveLoadedWindow(window);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterFormClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = FormWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));      // the application icon
+    windowClass.lpszClassName = kWindowClass;
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  static_cast<void>(registered);
+}
+
+HWND MakeControl(HWND parent, const ComponentForm& c, UINT_PTR id, HFONT font) {
+  const wchar_t* controlClass = c.kind == ComponentKind::Button ? L"BUTTON" : L"EDIT";
+  HWND control = CreateWindowExW(c.exStyle, controlClass, ToScreen(c.caption).c_str(), WS_CHILD | c.style, c.left,
+                                 c.top, c.width, c.height, parent, reinterpret_cast<HMENU>(id),
+                                 GetModuleHandleW(nullptr), nullptr);
+  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+}  // namespace
+
+bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Component*> components) {
+  if (components.size() != form.components.size() || !win32::CallWindow() || IsQuitting()) return false;
+  std::size_t i = 0;
+  for (Component* component : components) {
+    if (!component || component->Kind() != form.components[i++].kind) return false;
+  }
+  RegisterFormClass();
+  win32::Building() = true;
+  const Origin origin = form.centreOnScreen ? CentredOrigin(form.width, form.height) : Origin{form.left, form.top};
+  HWND handle = CreateWindowExW(form.exStyle, kWindowClass, ToScreen(form.caption).c_str(), form.style & ~WS_VISIBLE,
+                                origin.left, origin.top, form.width, form.height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (!handle) {
+    win32::Building() = false;
+    return false;
+  }
+  SetClassLongPtrW(handle, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(GetSysColorBrush(form.background)));
+  auto loaded = std::make_unique<Loaded>();
+  loaded->form = &form;
+  Loaded& state = *loaded;
+  LoadedForms()[handle] = std::move(loaded);
+  win32::AddLoadedWindow(handle);
+  ComponentBinder::Bind(window, handle);
+
+  const auto font = static_cast<HFONT>(GetStockObject(form.font));
+  i = 0;
+  for (Component* component : components) {
+    const ComponentForm& c = form.components[i];
+    const UINT_PTR id = kFirstId + i++;
+    switch (c.kind) {
+      case ComponentKind::Button:
+        ComponentBinder::Bind(*component, MakeControl(handle, c, id, font));
+        break;
+      case ComponentKind::EditBox: {
+        HWND edit = MakeControl(handle, c, id, font);
+        ComponentBinder::Bind(*component, edit);
+        SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.textLimit), 0);
+        state.brushes[edit] = CreateSolidBrush(c.backColor);
+        break;
+      }
+      case ComponentKind::Timer:
+        ComponentBinder::Bind(*component, handle);
+        SetTimer(handle, id, static_cast<UINT>(c.interval), nullptr);
+        break;
+      case ComponentKind::DropTarget:
+        win32::SetDropHandlers(static_cast<const DropTarget&>(*component), c.onTextDropped, c.onFilesDropped);
+        break;
+    }
+  }
+  if (form.onCreated) form.onCreated();
+  win32::Building() = false;
+  ShowWindow(handle, SW_SHOW);
+  UpdateWindow(handle);
+  return true;
+}
+
+}  // namespace gui

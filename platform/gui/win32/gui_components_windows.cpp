@@ -1,0 +1,73 @@
+#include "platform/gui/gui_components.h"
+
+#include <string>
+
+#include "platform/core/codepage.h"
+#include "platform/core/thread.h"
+#include "platform/gui/win32/drop_target_windows.h"
+
+namespace gui {
+namespace {
+
+std::wstring ToScreen(const Text& text) {
+  const std::u16string units = GbkToUtf16(text);
+  return std::wstring(units.begin(), units.end());
+}
+
+Text FromScreen(HWND window) {
+  // From another thread this is a sent message: the window thread answers it.
+  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return Utf16ToGbk(std::u16string(text.begin(), text.end()));
+}
+
+// A worker stops at a window call while it is suspended.
+bool Live(HWND window) {
+  thread_layer::SuspensionPoint();
+  return window && IsWindow(window);
+}
+
+}  // namespace
+
+bool Window::Exists() const { return Live(m_handle); }
+
+void Window::SetCaption(const Text& caption) {
+  if (Live(m_handle)) SendMessageW(m_handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(caption).c_str()));
+}
+
+Text Window::Caption() const { return Live(m_handle) ? FromScreen(m_handle) : Text(); }
+
+void Window::Close() {
+  if (Live(m_handle)) SendMessageW(m_handle, WM_CLOSE, 0, 0);
+}
+
+void Button::SetCaption(const Text& caption) {
+  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(caption).c_str()));
+}
+
+Text Button::Caption() const { return Live(Handle()) ? FromScreen(Handle()) : Text(); }
+
+void EditBox::SetContent(const Text& text) {
+  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(text).c_str()));
+}
+
+void EditBox::Append(const Text& text) {
+  if (!Live(Handle())) return;
+  const LRESULT end = SendMessageW(Handle(), WM_GETTEXTLENGTH, 0, 0);
+  SendMessageW(Handle(), EM_SETSEL, end, end);
+  SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+  SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToScreen(text).c_str()));
+  SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+Text EditBox::Content() const { return Live(Handle()) ? FromScreen(Handle()) : Text(); }
+
+bool DropTarget::RegisterDropTarget(HWND window) {
+  if (m_boundWindow) return false;
+  m_boundWindow = window;
+  return win32::RegisterDropTarget(window, *this) == S_OK;
+}
+
+}  // namespace gui

@@ -1,0 +1,189 @@
+#include "platform/gui/gui_runtime.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/codepage.h"
+#include "platform/core/thread.h"
+#include "platform/gui/win32/runtime_windows.h"
+#include "platform/gui/window_thread.h"
+
+namespace {
+
+thread_local int t_oleCount = 0;  // a plain int: no destructor at thread exit
+
+std::vector<gui::Procedure>& ExitList() {
+  static std::vector<gui::Procedure> list;
+  return list;
+}
+
+std::vector<HWND>& LoadedWindows() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
+bool g_quitting = false;
+bool g_inLoop = false;
+HWND g_callWindow = nullptr;
+DWORD g_windowThreadId = 0;
+
+void RequestQuit() {
+  g_quitting = true;
+  if (g_inLoop) PostQuitMessage(0);
+}
+
+// Runs the calls that other threads post to the window thread.
+LRESULT CALLBACK CallWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == gui::win32::kRunCall) {
+    std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+    (*call)();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeCallWindow() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CallWindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"ExamtextCalls";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, L"ExamtextCalls", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace gui {
+
+bool IsOleInitialized() { return t_oleCount > 0; }
+
+namespace win32 {
+
+HWND CallWindow() { return g_callWindow; }
+DWORD WindowThreadId() { return g_windowThreadId; }
+
+void AddLoadedWindow(HWND window) { LoadedWindows().push_back(window); }
+
+void RemoveLoadedWindow(HWND window) {
+  auto& windows = LoadedWindows();
+  std::erase(windows, window);
+  if (windows.empty()) RequestQuit();
+}
+
+bool& Building() {
+  static bool building = false;
+  return building;
+}
+
+void DispatchWaiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace win32
+
+struct Runtime::State {
+  bool shutDown = false;
+};
+
+Runtime::Runtime(int, char**) : m_state(std::make_unique<State>()) {
+  if (OleInitialize(nullptr) >= 0) ++t_oleCount;
+  g_windowThreadId = GetCurrentThreadId();
+  g_callWindow = MakeCallWindow();
+}
+
+Runtime::~Runtime() { ShutDown(); }
+
+int Runtime::RunMessageLoop() {
+  int code = 0;
+  if (!g_quitting && !LoadedWindows().empty()) {
+    g_inLoop = true;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (message.message == WM_QUIT) code = static_cast<int>(message.wParam);
+    g_inLoop = false;
+  }
+  ShutDown();
+  return code;
+}
+
+void Runtime::ShutDown() {
+  if (m_state->shutDown) return;
+  m_state->shutDown = true;
+  g_quitting = true;
+  window_thread::Shutdown();
+  const std::vector<HWND> remaining = LoadedWindows();
+  for (HWND window : remaining) DestroyWindow(window);
+  std::vector<Procedure> procedures;
+  procedures.swap(ExitList());
+  for (Procedure procedure : procedures) procedure();
+  if (g_callWindow) DestroyWindow(g_callWindow);
+  g_callWindow = nullptr;
+  if (t_oleCount > 0) {
+    --t_oleCount;
+    OleUninitialize();
+  }
+}
+
+void Runtime::Restart() {
+  if (!m_state->shutDown) return;
+  m_state->shutDown = false;
+  g_quitting = false;
+  window_thread::Restart();
+  thread_layer::EndProcessExitForTests();
+  if (OleInitialize(nullptr) >= 0) ++t_oleCount;
+  g_callWindow = MakeCallWindow();
+}
+
+void AtExit(Procedure procedure) {
+  auto& list = ExitList();
+  if (!procedure || std::find(list.begin(), list.end(), procedure) != list.end()) return;
+  list.push_back(procedure);
+}
+
+bool IsQuitting() { return g_quitting; }
+
+void ProcessPendingMessages() { win32::DispatchWaiting(); }
+
+void WaitWithMessagePump(int milliseconds) {
+  if (milliseconds <= 0) return;
+  const DWORD start = GetTickCount();
+  const DWORD limit = static_cast<DWORD>(milliseconds);
+  for (;;) {
+    win32::DispatchWaiting();
+    const DWORD passed = GetTickCount() - start;
+    if (g_quitting || passed > limit) return;
+    // Sleeps until a message comes or the time is up.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, limit - passed + 1, QS_ALLINPUT);
+  }
+}
+
+Text ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) path.resize(slash);
+  return Utf16ToGbk(std::u16string(path.begin(), path.end()));
+}
+
+}  // namespace gui
