@@ -8,6 +8,7 @@
 
 #include "json/support_script.h"
 #include "platform/core/codepage.h"
+#include "platform/core/per_thread.h"
 
 namespace json {
 namespace {
@@ -56,15 +57,20 @@ struct KnownText {
 
   bool Is(std::string_view other) const { return document && *text == other; }
 };
-thread_local std::array<KnownText, kRememberedTexts> t_remembered;
-thread_local std::size_t t_nextRemembered = 0;
-thread_local KnownText t_lastParse;
+struct KnownTexts {
+  std::array<KnownText, kRememberedTexts> remembered;
+  std::size_t nextRemembered = 0;
+  KnownText lastParse;
+};
+
+KnownTexts& ThisThreadsTexts() { return PerThread<KnownTexts>(); }
 
 const KnownText* Known(std::string_view text) {
-  for (const KnownText& known : t_remembered) {
+  KnownTexts& texts = ThisThreadsTexts();
+  for (const KnownText& known : texts.remembered) {
     if (known.Is(text)) return &known;
   }
-  if (t_lastParse.Is(text)) return &t_lastParse;
+  if (texts.lastParse.Is(text)) return &texts.lastParse;
   return nullptr;
 }
 
@@ -112,7 +118,7 @@ class Instance {
       if (!parsed) return std::nullopt;
       m_document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
       m_parsedText = std::make_shared<const Text>(text);
-      t_lastParse = {m_parsedText, m_document};
+      ThisThreadsTexts().lastParse = {m_parsedText, m_document};
     }
     m_cleared = false;
     return !m_document->IsNullish();
@@ -166,12 +172,13 @@ std::shared_ptr<const native::Value> EngineRef::SharedDocument() const {
 }
 
 void RememberText(Text text, std::shared_ptr<const native::Value> value) {
-  t_remembered[t_nextRemembered] = {std::make_shared<const Text>(std::move(text)), std::move(value)};
-  t_nextRemembered = (t_nextRemembered + 1) % kRememberedTexts;
+  KnownTexts& texts = ThisThreadsTexts();
+  texts.remembered[texts.nextRemembered] = {std::make_shared<const Text>(std::move(text)), std::move(value)};
+  texts.nextRemembered = (texts.nextRemembered + 1) % kRememberedTexts;
 }
 
 const Text* RememberedText(const native::Value& value) {
-  for (const KnownText& known : t_remembered) {
+  for (const KnownText& known : ThisThreadsTexts().remembered) {
     if (known.document.get() == &value) return known.text.get();
   }
   return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/core/thread.h"
 #include "platform/core/thread_testing.h"
+#include "platform/core/per_thread.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@ struct ThreadState {
   bool finished = false;
   bool held = false;  // stopped at a suspension point
   DWORD suspendCount = 0;
+  std::vector<std::shared_ptr<void>> keptUntilEnd;  // the thread's own values (per_thread.h)
 };
 
 std::atomic<bool> g_processExiting{false};
@@ -78,6 +80,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
         start(parameter);
       } catch (...) {
       }
+      state->keptUntilEnd.clear();  // only this thread touches them
       std::lock_guard lock(state->mutex);
       state->finished = true;
       state->changed.notify_all();
@@ -125,6 +128,18 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 namespace thread_layer {
+
+void KeepUntilThreadEnds(std::shared_ptr<void> object) {
+  if (t_self) {
+    t_self->keptUntilEnd.push_back(std::move(object));
+    return;
+  }
+  // Any other thread: kept until the process ends.
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<void>> kept;
+  std::lock_guard lock(mutex);
+  kept.push_back(std::move(object));
+}
 
 void SuspensionPoint() {
   if (t_self) WaitWhileSuspended(*t_self);

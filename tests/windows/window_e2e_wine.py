@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""examtext.exe under Wine and Xvfb, used as a person uses it: xdotool clicks
+读入, types a page's path into Windows' own open dialog (after more than one
+tick of the window's timer) and presses Enter; a small Windows program
+(read_window.exe) finds the window by its caption and reads the text box
+with WM_GETTEXT, which must be the page's expected text. Last, the window is
+closed and the process must end.
+
+usage: window_e2e_wine.py EXAMTEXT_EXE READ_WINDOW_EXE SAMPLES_DIR ARTIFACT_DIR"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import x11  # noqa: E402
+
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
+WINDOW_TITLE = "获取砚衡网题目"
+DIALOG_TITLE = "打开数据文件"
+LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
+TICK_AND_MORE = 1.5
+DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def xdotool(*args, check_result=True):
+    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=DEADLINE)
+    if check_result and result.returncode != 0:
+        raise RuntimeError("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def until(what, probe, deadline=DEADLINE, step=0.2):
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError(what)
+
+
+def visible_window(title):
+    def probe():
+        ids = xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check_result=False).split()
+        return ids[0] if ids else None
+    return until("a visible window named " + title, probe)
+
+
+def read_window(reader):
+    """The window's outer size and the box's text (UTF-8), or None."""
+    result = subprocess.run([WINE, reader, WINDOW_TITLE], capture_output=True, timeout=DEADLINE)
+    if result.returncode != 0:
+        return None
+    first, _, text = result.stdout.partition(b"\n")
+    return first.decode(), text
+
+
+def box_becomes(reader, expected):
+    seen = [None]
+
+    def probe():
+        seen[0] = read_window(reader)
+        return seen[0] is not None and seen[0][1] == expected
+    try:
+        until("the box's text", probe)
+        return True
+    except TimeoutError:
+        got = seen[0][1] if seen[0] else b"(no window)"
+        print("box holds %d bytes, expected %d; starts %r" % (len(got), len(expected), got[:120]))
+        return False
+
+
+def load(window, path):
+    xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
+    dialog = visible_window(DIALOG_TITLE)
+    time.sleep(TICK_AND_MORE)  # the window's timer ticks while the person looks
+    xdotool("windowfocus", "--sync", dialog)
+    xdotool("type", "--delay", "20", path)
+    time.sleep(0.3)
+    xdotool("key", "Return")
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                               "-noreset"],
+                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def main():
+    program, reader, samples, artifacts = sys.argv[1:5]
+    os.makedirs(artifacts, exist_ok=True)
+    expected = open(os.path.join(samples, "expected-output.txt"), "rb").read()
+    server, display = start_xvfb()
+    os.environ["DISPLAY"] = display
+    work = tempfile.mkdtemp(prefix="examtext-wine-e2e-")
+    app = None
+    try:
+        shutil.copy(program, work)
+        # ASCII names: xdotool types them into the dialog key by key.
+        shutil.copy(os.path.join(samples, "示例试卷-gbk.html"), os.path.join(work, "sample-gbk.html"))
+        shutil.copy(os.path.join(samples, "示例试卷-utf8.html"), os.path.join(work, "sample-utf8.html"))
+        app = subprocess.Popen([WINE, os.path.join(work, os.path.basename(program))], cwd=work)
+        window = visible_window(WINDOW_TITLE)
+        first = until("the window read back", lambda: read_window(reader))
+        check(first[0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0])
+        check(first[1] == b"", "the box starts empty")
+
+        load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
+        check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
+        load(window, "Z:" + os.path.join(work, "sample-utf8.html").replace("/", "\\"))
+        check(box_becomes(reader, expected), "a UTF-8 page loaded next: the box shows its questions")
+
+        place = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
+        x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+        shot = os.path.join(artifacts, "window-wine.png")
+        x11.screenshot(display, shot, x, y, width, height)
+        print("screenshot: %s (%dx%d)" % (shot, width, height))
+
+        closed_at = time.monotonic()
+        x11.request_close(display, int(window))
+        try:
+            status = app.wait(timeout=DEADLINE)
+            print("the program ended %.0f ms after the close, status %d" % ((time.monotonic() - closed_at) * 1000, status))
+            check(status == 0, "closing the window ends the program cleanly")
+        except subprocess.TimeoutExpired:
+            check(False, "closing the window ends the program")
+    except (TimeoutError, RuntimeError) as problem:
+        check(False, "waiting for %s" % problem)
+    finally:
+        if app and app.poll() is None:
+            app.kill()
+            app.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
