@@ -7,7 +7,7 @@ WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 0
 
-.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows clean
+.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows dist-windows clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -58,3 +58,12 @@ test-windows: windows
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+
+# A zip of the two Windows programs, the sample pages and a short README.
+dist-windows: windows
+	rm -rf $(WINDOWS_BUILD)/dist && mkdir -p $(WINDOWS_BUILD)/dist/examtext/samples
+	cp $(WINDOWS_BUILD)/app/examtext.exe $(WINDOWS_BUILD)/app/examtext-cli.exe $(WINDOWS_BUILD)/dist/examtext/
+	cp samples/*.html samples/expected-output.txt $(WINDOWS_BUILD)/dist/examtext/samples/
+	cp dist/README-windows.txt $(WINDOWS_BUILD)/dist/examtext/README.txt
+	cd $(WINDOWS_BUILD)/dist && LC_ALL=C.UTF-8 cmake -E tar cf ../examtext-windows-x64.zip --format=zip examtext
+	@echo "$(WINDOWS_BUILD)/examtext-windows-x64.zip"
