@@ -20,6 +20,8 @@ import x11  # noqa: E402
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
 WINDOW_TITLE = "获取砚衡网题目"
 DIALOG_TITLE = "打开数据文件"
+NOTICE_TITLE = "提示"
+NO_QUESTIONS = "、\r\n\r\n\r\n".encode()
 LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
 TICK_AND_MORE = 1.5
 DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
@@ -82,7 +84,7 @@ def box_becomes(reader, expected):
         return False
 
 
-def load(window, path):
+def load(window, path, notice=False):
     xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
     dialog = visible_window(DIALOG_TITLE)
     time.sleep(TICK_AND_MORE)  # the window's timer ticks while the person looks
@@ -90,6 +92,11 @@ def load(window, path):
     xdotool("type", "--delay", "20", path)
     time.sleep(0.3)
     xdotool("key", "Return")
+    if notice:
+        box = visible_window(NOTICE_TITLE)  # shown by the worker, on its own thread
+        time.sleep(TICK_AND_MORE)
+        xdotool("windowfocus", "--sync", box)
+        xdotool("key", "Return")
 
 
 def start_xvfb():
@@ -118,6 +125,7 @@ def main():
         # ASCII names: xdotool types them into the dialog key by key.
         shutil.copy(os.path.join(samples, "示例试卷-gbk.html"), os.path.join(work, "sample-gbk.html"))
         shutil.copy(os.path.join(samples, "示例试卷-utf8.html"), os.path.join(work, "sample-utf8.html"))
+        shutil.copy(os.path.join(samples, "示例试卷-utf16.html"), os.path.join(work, "sample-utf16.html"))
         app = subprocess.Popen([WINE, os.path.join(work, os.path.basename(program))], cwd=work)
         window = visible_window(WINDOW_TITLE)
         first = until("the window read back", lambda: read_window(reader))
@@ -128,6 +136,10 @@ def main():
         check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
         load(window, "Z:" + os.path.join(work, "sample-utf8.html").replace("/", "\\"))
         check(box_becomes(reader, expected), "a UTF-8 page loaded next: the box shows its questions")
+        load(window, "Z:" + os.path.join(work, "sample-utf16.html").replace("/", "\\"), notice=True)
+        check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
+        load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
+        check(box_becomes(reader, expected), "a GBK page again after the notice")
 
         place = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
         x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
