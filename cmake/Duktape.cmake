@@ -42,6 +42,13 @@ duktape_patch("DUK_STATS_INC(thr->heap, stats_putprop_all);"
 duktape_patch("re_ctx->steps_count++;" "re_ctx->steps_count++; EXAMTEXT_DUK_LOOP_CHECK(re_ctx->thr);")
 duktape_patch("duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr;"
               "duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr; EXAMTEXT_DUK_LOOP_CHECK(thr);")
+# After calling the fatal handler (which throws here), the engine spins in
+# an empty loop. Wine's unwinder appears to take that loop's jump, right after the
+# call, for an epilogue and loses the frames: the handler's exception never
+# reached the layer's catch and the thread spun for ever. On Windows the
+# call is followed by abort() instead, which is never reached.
+duktape_patch("DUK_D(DUK_DPRINT(\"fatal error handler returned, all bets are off!\"));"
+              "DUK_D(DUK_DPRINT(\"fatal error handler returned, all bets are off!\")); EXAMTEXT_DUK_AFTER_FATAL();")
 # Written through a scratch file so that an unchanged copy is not rebuilt.
 file(WRITE ${DUKTAPE_COPY_DIR}/duktape.cpp.new "${DUKTAPE_SOURCE}")
 configure_file(${DUKTAPE_COPY_DIR}/duktape.cpp.new ${DUKTAPE_COPY_DIR}/duktape.cpp COPYONLY)
@@ -64,10 +71,9 @@ extern "C++" int examtext_duk_loop_check(void *heap_udata);
   } while (0)
 #define DUK_USE_NATIVE_STACK_CHECK() examtext_duk_native_stack_low()
 #if defined(_WIN32)
-/* mingw-w64's SEH unwinder never returns from an exception thrown through a
- * noreturn call that ends a function (a fatal error hung the process). */
-#undef DUK_NORETURN
-#define DUK_NORETURN(decl) decl
+#define EXAMTEXT_DUK_AFTER_FATAL() abort()
+#else
+#define EXAMTEXT_DUK_AFTER_FATAL() do {} while (0)
 #endif
 ]=])
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUKTAPE_CONFIG)

@@ -249,12 +249,6 @@ TEST(ScriptEngineBounds, DeepNestingFailsCleanly) { ExpectDeepNestingFails(); }
 TEST(ScriptEngineBounds, DeepNestingFailsCleanlyOnAWorkerThread) { std::thread(ExpectDeepNestingFails).join(); }
 
 TEST(ScriptEngineBounds, FatalErrorBreaksOnlyThatInstance) {
-#ifdef _WIN32
-  // Under Wine the fatal error's exception never reaches the layer's catch
-  // (the unwinder stops in Wine's own frames and the process hangs); not yet
-  // understood, so not run there rather than hang the suite.
-  GTEST_SKIP() << "a fatal engine error is not caught under Wine";
-#endif
   Engine broken = JavaScriptEngine();
   Engine other = JavaScriptEngine();
   ASSERT_TRUE(broken.AddCode("var v = 1"));
