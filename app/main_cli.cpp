@@ -42,8 +42,7 @@ int wmain(int argc, wchar_t** argv) {
   BufferOutput();
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) {
-    const std::wstring_view arg(argv[i]);
-    args.push_back(Utf16ToUtf8(std::u16string(arg.begin(), arg.end())));
+    args.push_back(Utf16ToUtf8(FromWchar(argv[i])));
   }
   std::vector<char*> pointers;
   for (std::string& arg : args) pointers.push_back(arg.data());

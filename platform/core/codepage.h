@@ -66,3 +66,15 @@ std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbkText(std::string_view utf8);
 // Utf16ToGbk into out, which has room for two bytes a unit: the bytes written.
 std::size_t Utf16ToGbkInto(std::u16string_view utf16, char* out);
+
+#ifdef _WIN32
+// Texts to and from Windows' own UTF-16 strings (of wchar_t there).
+inline std::u16string_view FromWchar(std::wstring_view wide) {
+  return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
+}
+inline std::string WideToGbk(std::wstring_view wide) { return Utf16ToGbk(FromWchar(wide)); }
+inline std::wstring GbkToWide(std::string_view gbk) {
+  const std::u16string units = GbkToUtf16(gbk);
+  return std::wstring(units.begin(), units.end());
+}
+#endif

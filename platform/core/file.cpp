@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/core/codepage.h"
+#include "platform/core/read_up_to_limit.h"
 
 namespace {
 
@@ -31,27 +31,14 @@ class Descriptor {
   int m_fd;
 };
 
-// Reads until the end, or until more than the limit has come. expected is
-// a size to make room for at once (a regular file's), 0 when unknown.
+// The descriptor read to its end, up to the limit.
 FileBytes ReadAll(int fd, std::size_t expected) {
-  FileBytes result;
-  ByteArray& bytes = result.bytes;
-  bytes.resize(expected + 1);  // one more, to see a file that grew past its size
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() > kMaxDataFileSize) break;
-      bytes.resize(std::min(kMaxDataFileSize + 1, std::max<std::size_t>(bytes.size() * 2, 65536)));
+  return ReadUpToLimit(expected, [fd](char* buffer, std::size_t room) -> long long {
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, room);
+      if (got >= 0 || errno != EINTR) return got;
     }
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {FileError::ReadFailed, {}};
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  if (used > kMaxDataFileSize) return {FileError::TooLarge, {}};
-  bytes.resize(used);  // the room left over is not given back: that would copy the page
-  return result;
+  });
 }
 
 }  // namespace

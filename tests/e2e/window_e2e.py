@@ -13,61 +13,18 @@ import sys
 import tempfile
 import time
 
+import desktop
 import x11
+from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE, check,
+                     start_xvfb, until, visible_window, window_gone, xdotool)
 
-WINDOW_TITLE = "获取砚衡网题目"
-DIALOG_TITLE = "打开数据文件"
-NOTICE_TITLE = "提示"
-CANCELLED = "、\r\n\r\n\r\n".encode()
-LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
 BOX_POINT = (380, 300)
-TICK_AND_MORE = 1.5  # seconds a dialog stays up before the person answers: over one tick
-DEADLINE = 30.0  # only a hang misses it
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def xdotool(*args, check_result=True):
-    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=DEADLINE)
-    if check_result and result.returncode != 0:
-        raise RuntimeError("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr.strip()))
-    return result.stdout.strip()
-
-
-def until(what, probe, deadline=DEADLINE, step=0.05):
-    end = time.monotonic() + deadline
-    while time.monotonic() < end:
-        value = probe()
-        if value:
-            return value
-        time.sleep(step)
-    raise TimeoutError(what)
-
-
-def visible_window(title):
-    def probe():
-        ids = xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check_result=False).split()
-        return ids[0] if ids else None
-    return until("a visible window named " + title, probe)
-
-
-def window_gone(window_id):
-    result = subprocess.run(["xdotool", "getwindowname", window_id], capture_output=True)
-    ids = xdotool("search", "--onlyvisible", "--name", ".", check_result=False).split()
-    return result.returncode != 0 or window_id not in ids
 
 
 def read_box(window):
     xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")
     xdotool("key", "ctrl+a", "ctrl+c")
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=DEADLINE)
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=desktop.DEADLINE)
     return result.stdout
 
 
@@ -89,7 +46,7 @@ def name_box_text():
     """What the focused name box holds, read as a person reads it: selected
     and copied."""
     xdotool("key", "ctrl+a", "ctrl+c")
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=DEADLINE)
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=desktop.DEADLINE)
     return result.stdout.decode("utf-8", "replace")
 
 
@@ -133,21 +90,6 @@ def load(window, path, notice=False):
         until("the notice to close", lambda: window_gone(box))
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    # No reset when the last client goes: the program is started again after
-    # the first one ends, and a busy server could still be resetting then.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                               "-noreset"],
-                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as numbers:
-        number = numbers.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
-
-
 def main():
     program, pages, samples, artifacts = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(artifacts, exist_ok=True)
@@ -174,7 +116,7 @@ def main():
         load(window, os.path.join(folder, "basic-gbk.html"))
         check(box_becomes(window, basic), "a second load, a GBK page, fills the box anew")
         load(window, os.path.join(folder, "utf16le-bom.html"), notice=True)
-        check(box_becomes(window, CANCELLED), "a UTF-16 page shows the notice, then the empty entry")
+        check(box_becomes(window, NO_QUESTIONS), "a UTF-16 page shows the notice, then the empty entry")
         load(window, os.path.join(folder, "示例试卷-utf8.html"))
         check(box_becomes(window, sample), "the 50-question sample page fills the box")
 
@@ -182,11 +124,7 @@ def main():
         xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")
         xdotool("key", "ctrl+Home")
         time.sleep(0.3)
-        place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
-        x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
-        shot = os.path.join(artifacts, "window.png")
-        x11.screenshot(display, shot, x, y, width, height)
-        print("screenshot: %s (%dx%d)" % (shot, width, height))
+        desktop.screenshot(display, window, os.path.join(artifacts, "window.png"))
 
         # Closing the window while the open dialog is up ends the program.
         xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
@@ -195,7 +133,7 @@ def main():
         closed_at = time.monotonic()
         x11.request_close(display, int(window))
         try:
-            status = app.wait(timeout=DEADLINE)
+            status = app.wait(timeout=desktop.DEADLINE)
             took = time.monotonic() - closed_at
             print("the program ended %.0f ms after the close, status %d" % (took * 1000, status))
             check(status == 0, "closing the window during the dialog ends the program cleanly")
@@ -210,7 +148,7 @@ def main():
         closed_at = time.monotonic()
         x11.request_close(display, int(window))
         try:
-            status = app.wait(timeout=DEADLINE)
+            status = app.wait(timeout=desktop.DEADLINE)
             took = time.monotonic() - closed_at
             print("the program ended %.0f ms after the close during a long script, status %d" % (took * 1000, status))
             check(status == 0 and took < 3.0, "closing the window during a long script ends the program at once")
@@ -225,7 +163,7 @@ def main():
         server.terminate()
         server.wait()
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return 1 if desktop.failures else 0
 
 
 if __name__ == "__main__":

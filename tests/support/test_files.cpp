@@ -25,8 +25,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 Text Gbk(const std::string& utf8) { return Utf16ToGbk(Utf8ToUtf16(utf8)); }
 Text GbkPath(const std::filesystem::path& path) {
 #ifdef _WIN32  // names are UTF-16 there; string() would give the ANSI form
-  const std::wstring& name = path.native();
-  return Utf16ToGbk(std::u16string(name.begin(), name.end()));
+  return WideToGbk(path.native());
 #else
   return Gbk(path.string());
 #endif

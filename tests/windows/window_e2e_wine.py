@@ -15,54 +15,18 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import desktop  # noqa: E402
+from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
+                     check, start_xvfb, until, visible_window, xdotool)
 import x11  # noqa: E402
 
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
-WINDOW_TITLE = "获取砚衡网题目"
-DIALOG_TITLE = "打开数据文件"
-NOTICE_TITLE = "提示"
-NO_QUESTIONS = "、\r\n\r\n\r\n".encode()
-LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
-TICK_AND_MORE = 1.5
-DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def xdotool(*args, check_result=True):
-    result = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=DEADLINE)
-    if check_result and result.returncode != 0:
-        raise RuntimeError("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr.strip()))
-    return result.stdout.strip()
-
-
-def until(what, probe, deadline=DEADLINE, step=0.2):
-    end = time.monotonic() + deadline
-    while time.monotonic() < end:
-        value = probe()
-        if value:
-            return value
-        time.sleep(step)
-    raise TimeoutError(what)
-
-
-def visible_window(title):
-    def probe():
-        ids = xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check_result=False).split()
-        return ids[0] if ids else None
-    return until("a visible window named " + title, probe)
+desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
 
 
 def read_window(reader):
     """The window's outer size and the box's text (UTF-8), or None."""
-    result = subprocess.run([WINE, reader, WINDOW_TITLE], capture_output=True, timeout=DEADLINE)
+    result = subprocess.run([WINE, reader, WINDOW_TITLE], capture_output=True, timeout=desktop.DEADLINE)
     if result.returncode != 0:
         return None
     first, _, text = result.stdout.partition(b"\n")
@@ -76,7 +40,7 @@ def box_becomes(reader, expected):
         seen[0] = read_window(reader)
         return seen[0] is not None and seen[0][1] == expected
     try:
-        until("the box's text", probe)
+        until("the box's text", probe, step=0.2)  # each look starts a Windows program
         return True
     except TimeoutError:
         got = seen[0][1] if seen[0] else b"(no window)"
@@ -97,19 +61,6 @@ def load(window, path, notice=False):
         time.sleep(TICK_AND_MORE)
         xdotool("windowfocus", "--sync", box)
         xdotool("key", "Return")
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                               "-noreset"],
-                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as numbers:
-        number = numbers.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
 
 
 def main():
@@ -141,16 +92,12 @@ def main():
         load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
         check(box_becomes(reader, expected), "a GBK page again after the notice")
 
-        place = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).splitlines())
-        x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
-        shot = os.path.join(artifacts, "window-wine.png")
-        x11.screenshot(display, shot, x, y, width, height)
-        print("screenshot: %s (%dx%d)" % (shot, width, height))
+        desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
 
         closed_at = time.monotonic()
         x11.request_close(display, int(window))
         try:
-            status = app.wait(timeout=DEADLINE)
+            status = app.wait(timeout=desktop.DEADLINE)
             print("the program ended %.0f ms after the close, status %d" % ((time.monotonic() - closed_at) * 1000, status))
             check(status == 0, "closing the window ends the program cleanly")
         except subprocess.TimeoutExpired:
@@ -164,7 +111,7 @@ def main():
         server.terminate()
         server.wait()
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    return 1 if desktop.failures else 0
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/codepage.h"
+#include "platform/core/read_up_to_limit.h"
 #include "platform/core/win_types.h"
 
 namespace {
@@ -24,31 +25,14 @@ class FileHandle {
   HANDLE m_handle;
 };
 
-// Reads until the end, or until more than the limit has come. expected is
-// a size to make room for at once (a disk file's), 0 when unknown.
+// The handle read to its end, up to the limit.
 FileBytes ReadAll(HANDLE file, std::size_t expected) {
-  FileBytes result;
-  ByteArray& bytes = result.bytes;
-  bytes.resize(expected + 1);  // one more, to see a file that grew past its size
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() > kMaxDataFileSize) break;
-      bytes.resize(std::min(kMaxDataFileSize + 1, std::max<std::size_t>(bytes.size() * 2, 65536)));
-    }
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+  return ReadUpToLimit(expected, [file](char* buffer, std::size_t room) -> long long {
     DWORD got = 0;
-    if (!ReadFile(file, bytes.data() + used, ask, &got, nullptr)) {
-      // A pipe whose writer has gone has simply ended.
-      if (GetLastError() == ERROR_BROKEN_PIPE) break;
-      return {FileError::ReadFailed, {}};
-    }
-    if (got == 0) break;
-    used += got;
-  }
-  if (used > kMaxDataFileSize) return {FileError::TooLarge, {}};
-  bytes.resize(used);
-  return result;
+    if (ReadFile(file, buffer, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)), &got, nullptr)) return got;
+    // A pipe whose writer has gone has simply ended.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  });
 }
 
 // A disk file or a pipe is read; anything else (a console, a device) is not.
@@ -74,9 +58,9 @@ FileBytes ReadOpened(HANDLE file) {
 FileBytes ReadDataFile(const Text& gbkPath) {
   // Opened by its UTF-16 name, so that the path means the same file
   // whatever the system's ANSI code page; a text ends at its first NUL.
-  const std::u16string name = GbkToUtf16(std::string_view(gbkPath.c_str()));
+  const std::wstring name = GbkToWide(std::string_view(gbkPath.c_str()));
   if (name.empty()) return {FileError::CannotOpen, {}};
-  const auto* wide = reinterpret_cast<const wchar_t*>(name.c_str());
+  const wchar_t* wide = name.c_str();
   const DWORD attributes = GetFileAttributesW(wide);
   if (attributes == INVALID_FILE_ATTRIBUTES) return {FileError::CannotOpen, {}};
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileError::NotAFile, {}};

@@ -1,18 +1,10 @@
 #include "platform/dialogs/commdlg.h"
 
+#include "platform/gui/gui_runtime.h"
+
 namespace commdlg {
 
-void ProcessWaitingMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Left for the loop that waits for it.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+// The calling thread's queue, dispatched as the GUI runtime's waits do.
+void ProcessWaitingMessages() { gui::ProcessPendingMessages(); }
 
 }  // namespace commdlg

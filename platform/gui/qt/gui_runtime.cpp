@@ -13,16 +13,12 @@
 #include "platform/gui/qt/dialog_owner.h"
 #include "platform/gui/qt/gui_form_window.h"
 #include "platform/core/thread.h"
+#include "platform/gui/exit_list.h"
 #include "platform/gui/window_thread.h"
 
 namespace {
 
 thread_local int t_oleCount = 0;
-
-std::vector<gui::Procedure>& ExitList() {
-  static std::vector<gui::Procedure> list;
-  return list;
-}
 
 std::vector<QPointer<gui::FormWindow>>& LoadedWindows() {
   static std::vector<QPointer<gui::FormWindow>> windows;
@@ -112,9 +108,7 @@ void Runtime::ShutDown() {
     if (window) window->Destroy();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  std::vector<Procedure> procedures;
-  procedures.swap(ExitList());
-  for (Procedure procedure : procedures) procedure();
+  RunExitList();
   OleUninitialize();
 }
 
@@ -125,12 +119,6 @@ void Runtime::Restart() {
   window_thread::Restart();
   thread_layer::EndProcessExitForTests();
   OleInitialize(nullptr);
-}
-
-void AtExit(Procedure procedure) {
-  auto& list = ExitList();
-  if (!procedure || std::find(list.begin(), list.end(), procedure) != list.end()) return;
-  list.push_back(procedure);
 }
 
 bool IsQuitting() { return g_quitting; }

@@ -5,36 +5,26 @@
 #include <QPointer>
 #include <QThread>
 
-#include <condition_variable>
-#include <mutex>
-
-#include "platform/core/thread.h"
-#include "platform/gui/window_thread_testing.h"
+#include "platform/gui/window_thread_backend.h"
 
 namespace window_thread {
-namespace {
 
-std::mutex g_mutex;
-std::condition_variable g_changed;
-bool g_shutDown = false;
-int g_waitingCallers = 0;
-
-// One call in flight. Guarded by g_mutex.
-struct Pending {
-  bool done = false;
-  bool failed = false;
-  bool abandoned = false;
-};
-
-void Finish(const std::shared_ptr<Pending>& pending, bool failed) {
-  std::lock_guard lock(g_mutex);
-  pending->done = true;
-  pending->failed = pending->failed || failed;
-  g_changed.notify_all();
+bool IsWindowThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
 }
 
-// On the window thread: start, then a local loop until done. The loop also
-// ends when the application is asked to quit, which ends every loop.
+namespace backend {
+
+bool HasRuntime() { return QCoreApplication::instance() != nullptr; }
+
+bool Post(std::function<void()> fn) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+  return true;
+}
+
+// A local loop until done. The loop also ends when the application is asked
+// to quit, which ends every loop.
 bool RunHere(const std::function<void(Done)>& start) {
   struct Local {
     bool done = false;
@@ -57,84 +47,5 @@ bool RunHere(const std::function<void(Done)>& start) {
   return local->done;
 }
 
-}  // namespace
-
-bool IsWindowThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
-}
-
-bool CallUntilDone(const std::function<void(Done done)>& start) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return false;
-  if (QThread::currentThread() == app->thread()) {
-    if (g_shutDown) return false;
-    return RunHere(start);
-  }
-  thread_layer::SuspensionPoint();
-  auto pending = std::make_shared<Pending>();
-  {
-    std::lock_guard lock(g_mutex);
-    if (g_shutDown) return false;
-  }
-  // Only the window thread abandons a call (in Shutdown), so once the check
-  // below has passed, the caller and its start stay alive while start runs.
-  QMetaObject::invokeMethod(app, [pending, &start] {
-    {
-      std::lock_guard lock(g_mutex);
-      if (pending->abandoned || g_shutDown) return;
-    }
-    try {
-      start([pending] { Finish(pending, false); });
-    } catch (...) {
-      Finish(pending, true);
-    }
-  }, Qt::QueuedConnection);
-
-  std::unique_lock lock(g_mutex);
-  ++g_waitingCallers;
-  g_changed.notify_all();
-  g_changed.wait(lock, [&] { return pending->done || g_shutDown; });
-  --g_waitingCallers;
-  if (pending->done) return !pending->failed;
-  pending->abandoned = true;
-  return false;
-}
-
-bool Call(const std::function<void()>& fn) {
-  if (IsWindowThread()) {
-    if (g_shutDown) return false;
-    try {
-      fn();
-    } catch (...) {
-      return false;
-    }
-    return true;
-  }
-  return CallUntilDone([&fn](Done done) {
-    fn();
-    done();
-  });
-}
-
-void Shutdown() {
-  std::lock_guard lock(g_mutex);
-  g_shutDown = true;
-  g_changed.notify_all();
-}
-
-void Restart() {
-  std::lock_guard lock(g_mutex);
-  g_shutDown = false;
-}
-
+}  // namespace backend
 }  // namespace window_thread
-
-namespace window_thread::testing {
-
-bool WaitUntilCallersWait(int count, std::chrono::milliseconds limit) {
-  std::unique_lock lock(g_mutex);
-  return g_changed.wait_for(lock, limit, [&] { return g_waitingCallers >= count; });
-}
-
-}  // namespace window_thread::testing

@@ -29,7 +29,7 @@ Text DroppedFiles(HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
-    text += Utf16ToGbk(std::u16string(name.begin(), name.end()));
+    text += WideToGbk(name);
     if (count > 1) text += "\r\n";
   }
   return text;

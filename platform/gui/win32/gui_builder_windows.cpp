@@ -45,11 +45,6 @@ const ComponentForm* ComponentAt(const Loaded& loaded, UINT_PTR id) {
   return &components[id - kFirstId];
 }
 
-std::wstring ToScreen(const Text& text) {
-  const std::u16string units = GbkToUtf16(text);
-  return std::wstring(units.begin(), units.end());
-}
-
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto found = LoadedForms().find(window);
   Loaded* loaded = found == LoadedForms().end() ? nullptr : found->second.get();
@@ -111,7 +106,7 @@ void RegisterFormClass() {
 
 HWND MakeControl(HWND parent, const ComponentForm& c, UINT_PTR id, HFONT font) {
   const wchar_t* controlClass = c.kind == ComponentKind::Button ? L"BUTTON" : L"EDIT";
-  HWND control = CreateWindowExW(c.exStyle, controlClass, ToScreen(c.caption).c_str(), WS_CHILD | c.style, c.left,
+  HWND control = CreateWindowExW(c.exStyle, controlClass, GbkToWide(c.caption).c_str(), WS_CHILD | c.style, c.left,
                                  c.top, c.width, c.height, parent, reinterpret_cast<HMENU>(id),
                                  GetModuleHandleW(nullptr), nullptr);
   if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -129,7 +124,7 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
   RegisterFormClass();
   win32::Building() = true;
   const Origin origin = form.centreOnScreen ? CentredOrigin(form.width, form.height) : Origin{form.left, form.top};
-  HWND handle = CreateWindowExW(form.exStyle, kWindowClass, ToScreen(form.caption).c_str(), form.style & ~WS_VISIBLE,
+  HWND handle = CreateWindowExW(form.exStyle, kWindowClass, GbkToWide(form.caption).c_str(), form.style & ~WS_VISIBLE,
                                 origin.left, origin.top, form.width, form.height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (!handle) {

@@ -9,18 +9,13 @@
 namespace gui {
 namespace {
 
-std::wstring ToScreen(const Text& text) {
-  const std::u16string units = GbkToUtf16(text);
-  return std::wstring(units.begin(), units.end());
-}
-
 Text FromScreen(HWND window) {
   // From another thread this is a sent message: the window thread answers it.
   const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(got));
-  return Utf16ToGbk(std::u16string(text.begin(), text.end()));
+  return WideToGbk(text);
 }
 
 // A worker stops at a window call while it is suspended.
@@ -34,7 +29,7 @@ bool Live(HWND window) {
 bool Window::Exists() const { return Live(m_handle); }
 
 void Window::SetCaption(const Text& caption) {
-  if (Live(m_handle)) SendMessageW(m_handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(caption).c_str()));
+  if (Live(m_handle)) SendMessageW(m_handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GbkToWide(caption).c_str()));
 }
 
 Text Window::Caption() const { return Live(m_handle) ? FromScreen(m_handle) : Text(); }
@@ -44,13 +39,13 @@ void Window::Close() {
 }
 
 void Button::SetCaption(const Text& caption) {
-  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(caption).c_str()));
+  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GbkToWide(caption).c_str()));
 }
 
 Text Button::Caption() const { return Live(Handle()) ? FromScreen(Handle()) : Text(); }
 
 void EditBox::SetContent(const Text& text) {
-  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ToScreen(text).c_str()));
+  if (Live(Handle())) SendMessageW(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GbkToWide(text).c_str()));
 }
 
 void EditBox::Append(const Text& text) {
@@ -58,7 +53,7 @@ void EditBox::Append(const Text& text) {
   const LRESULT end = SendMessageW(Handle(), WM_GETTEXTLENGTH, 0, 0);
   SendMessageW(Handle(), EM_SETSEL, end, end);
   SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
-  SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToScreen(text).c_str()));
+  SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(GbkToWide(text).c_str()));
   SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
 }
 

@@ -8,16 +8,12 @@
 #include "platform/core/codepage.h"
 #include "platform/core/thread.h"
 #include "platform/gui/win32/runtime_windows.h"
+#include "platform/gui/exit_list.h"
 #include "platform/gui/window_thread.h"
 
 namespace {
 
 thread_local int t_oleCount = 0;  // a plain int: no destructor at thread exit
-
-std::vector<gui::Procedure>& ExitList() {
-  static std::vector<gui::Procedure> list;
-  return list;
-}
 
 std::vector<HWND>& LoadedWindows() {
   static std::vector<HWND> windows;
@@ -127,9 +123,7 @@ void Runtime::ShutDown() {
   window_thread::Shutdown();
   const std::vector<HWND> remaining = LoadedWindows();
   for (HWND window : remaining) DestroyWindow(window);
-  std::vector<Procedure> procedures;
-  procedures.swap(ExitList());
-  for (Procedure procedure : procedures) procedure();
+  RunExitList();
   if (g_callWindow) DestroyWindow(g_callWindow);
   g_callWindow = nullptr;
   if (t_oleCount > 0) {
@@ -146,12 +140,6 @@ void Runtime::Restart() {
   thread_layer::EndProcessExitForTests();
   if (OleInitialize(nullptr) >= 0) ++t_oleCount;
   g_callWindow = MakeCallWindow();
-}
-
-void AtExit(Procedure procedure) {
-  auto& list = ExitList();
-  if (!procedure || std::find(list.begin(), list.end(), procedure) != list.end()) return;
-  list.push_back(procedure);
 }
 
 bool IsQuitting() { return g_quitting; }
@@ -183,7 +171,7 @@ Text ProgramFolder() {
   }
   const std::size_t slash = path.find_last_of(L"\\/");
   if (slash != std::wstring::npos) path.resize(slash);
-  return Utf16ToGbk(std::u16string(path.begin(), path.end()));
+  return WideToGbk(path);
 }
 
 }  // namespace gui
