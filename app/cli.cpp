@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -47,21 +48,12 @@ class StreamBox : public OutputBox {
   bool m_gbk;
 };
 
-// A page as named on the command line (UTF-8) and as the pipeline names it.
+// A page as named on the command line: opened by that name as the system
+// takes it, so no GBK form is needed.
 struct PageName {
   std::string shown;
-  Text path;
   bool standardInput = false;  // "-"
-  // Without a GBK form the converted name would stand for another file.
-  bool convertible = true;
 };
-
-PageName NameOf(std::string_view arg) {
-  std::optional<Text> path = Utf16ToGbkExact(Utf8ToUtf16(arg));
-  return {std::string(arg), path.value_or(Text()), false, path.has_value()};
-}
-
-PageName StandardInput() { return {"-", Text(), true, true}; }
 
 const char* WhyUnreadable(FileError error) {
   switch (error) {
@@ -80,18 +72,10 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   // The page's scripts have this one budget of time, like a load in the window.
   script_engine::LoadBudget budget;
   box.SetContent(Text());
-  PageReading reading;
-  if (page.standardInput) {
-    reading = ReadQuestionPage(ReadStandardInput(), notice);
-  } else if (page.convertible) {
-    reading = ReadQuestionPage(page.path, notice);
-  }
+  PageReading reading =
+      ReadQuestionPage(page.standardInput ? ReadStandardInput() : ReadSystemFile(shown), notice);
   JsonObject json;
   const Rendering rendering = RenderQuestionList(reading.questionList, json, box);
-  if (!page.convertible) {
-    err << shown << ": cannot be read (the name has no GBK form)\n";
-    return kCliUnreadable;
-  }
   if (!reading.opened) {
     err << shown << ": " << WhyUnreadable(reading.fileError) << "\n";
     return kCliUnreadable;
@@ -107,6 +91,17 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
     case Rendering::OutOfTime: err << shown << ": the question list's scripts ran out of time\n"; break;
   }
   return kCliNoQuestionList;
+}
+
+// A page that needs more memory than there is fails alone: the next pages
+// are still read.
+int LoadPageWithinMemory(const PageName& page, StreamBox& box, std::ostream& err) {
+  try {
+    return LoadPage(page, box, err);
+  } catch (const std::bad_alloc&) {
+    err << page.shown << ": not enough memory to read the page\n";
+    return kCliInternalError;
+  }
 }
 
 int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -126,13 +121,12 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "-") {
-      pages.push_back(StandardInput());
+      pages.push_back({"-", true});
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       err << "examtext-cli: unknown option " << arg << "\n" << kUsage;
       return kCliUsage;
     } else {
-      // Command-line paths are UTF-8; the pipeline's texts are GBK.
-      pages.push_back(NameOf(arg));
+      pages.push_back({std::string(arg), false});
     }
   }
   if (pages.empty()) {
@@ -142,7 +136,7 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
   StreamBox box(out, gbk);
   int status = kCliOk;
   for (const PageName& page : pages) {
-    status = std::max(status, LoadPage(page, box, err));
+    status = std::max(status, LoadPageWithinMemory(page, box, err));
     if (!out.flush()) {
       err << "examtext-cli: the output could not be written\n";
       return kCliOutputFailed;

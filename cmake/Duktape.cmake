@@ -42,6 +42,13 @@ duktape_patch("DUK_STATS_INC(thr->heap, stats_putprop_all);"
 duktape_patch("re_ctx->steps_count++;" "re_ctx->steps_count++; EXAMTEXT_DUK_LOOP_CHECK(re_ctx->thr);")
 duktape_patch("duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr;"
               "duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr; EXAMTEXT_DUK_LOOP_CHECK(thr);")
+# The compiler counts its recursion but never asks about the native stack:
+# a few thousand nested brackets or functions overran a small stack.
+duktape_patch("DUK_ASSERT(comp_ctx->recursion_depth >= 0);\n\tif (comp_ctx->recursion_depth >= comp_ctx->recursion_limit) {"
+             "DUK_ASSERT(comp_ctx->recursion_depth >= 0);\n\tduk_native_stack_check(comp_ctx->thr);\n\tif (comp_ctx->recursion_depth >= comp_ctx->recursion_limit) {")
+# Tearing a heap down runs no script: the finalizers still pending are not
+# called (a page's finalizer could otherwise throw and re-arm itself for ever).
+duktape_patch("\tduk__free_run_finalizers(heap);" "\t/* examtext: no finalizer runs at teardown */")
 # After calling the fatal handler (which throws here), the engine spins in
 # an empty loop. Wine's unwinder appears to take that loop's jump, right after the
 # call, for an epilogue and loses the frames: the handler's exception never

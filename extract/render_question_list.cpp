@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "extract/text_helpers.h"
+#include "json/engine_ref.h"
 #include "platform/core/codepage.h"
 #include "platform/script/script_engine.h"
 
@@ -42,9 +43,19 @@ Items ListItems(JsonObject& json, bool parsed, int sizeUnrendered) {
 // The load's script time is used up: nothing more is rendered.
 bool Stopped() { return script_engine::LoadBudget::Spent(); }
 
+// The texts that the reads remembered go with the load that read them (the
+// list's document stays in json until the next parse replaces it).
+struct ForgetTextsWhenDone {
+  ForgetTextsWhenDone() = default;
+  ForgetTextsWhenDone(const ForgetTextsWhenDone&) = delete;
+  ForgetTextsWhenDone& operator=(const ForgetTextsWhenDone&) = delete;
+  ~ForgetTextsWhenDone() { json::ForgetTexts(); }
+};
+
 }  // namespace
 
 Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box) {
+  const ForgetTextsWhenDone forget;
   // A list that does not render gives one empty item: an empty entry.
   const Items items = ListItems(json, json.Parse(questionListJson), 1);
   for (int i = 0; i < items.size; ++i) {

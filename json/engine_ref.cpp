@@ -1,6 +1,8 @@
 #include "json/engine_ref.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -13,9 +15,15 @@
 namespace json {
 namespace {
 
-// What a native document may cost at most; a larger one is the engine's,
-// whose own ceiling then decides.
-constexpr std::size_t kNativeMemory = std::size_t{256} << 20;
+// What a native document of a text may cost at most: a base and a share
+// per unit of the text, so that any page whose document fits the page's
+// memory goal is read here; a larger one is the engine's, whose own ceiling
+// then decides.
+std::size_t NativeMemoryFor(std::size_t units) {
+  constexpr std::size_t kBase = std::size_t{128} << 20;
+  constexpr std::size_t kPerUnit = 8;
+  return kBase + std::min(units, (SIZE_MAX - kBase) / kPerUnit) * kPerUnit;
+}
 
 // The empty object of Init and Clear, one for all: native documents are
 // never changed in place.
@@ -114,7 +122,9 @@ class Instance {
       m_parsedText = known->text;
     } else {
       if (EndsInLoneLeadByte(text)) return std::nullopt;
-      std::shared_ptr<const native::Document> parsed = native::Parse(GbkToUtf16(text), kNativeMemory);
+      std::u16string units = GbkToUtf16(text);
+      const std::size_t budget = NativeMemoryFor(units.size());
+      std::shared_ptr<const native::Document> parsed = native::Parse(std::move(units), budget);
       if (!parsed) return std::nullopt;
       m_document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
       m_parsedText = std::make_shared<const Text>(text);
@@ -176,6 +186,8 @@ void RememberText(Text text, std::shared_ptr<const native::Value> value) {
   texts.remembered[texts.nextRemembered] = {std::make_shared<const Text>(std::move(text)), std::move(value)};
   texts.nextRemembered = (texts.nextRemembered + 1) % kRememberedTexts;
 }
+
+void ForgetTexts() { ThisThreadsTexts() = {}; }
 
 const Text* RememberedText(const native::Value& value) {
   for (const KnownText& known : ThisThreadsTexts().remembered) {

@@ -74,6 +74,11 @@ void RememberText(Text text, std::shared_ptr<const native::Value> value);
 // until the next RememberText).
 const Text* RememberedText(const native::Value& value);
 
+// Forgets the texts this thread remembers, and its last parse, with the
+// documents they keep alive: what a load read is gone once it is done,
+// but for what the objects themselves still hold.
+void ForgetTexts();
+
 // Whether every instance starts as a real engine instance at once, as the
 // object was first built: one engine per object, nothing answered natively.
 // For checking the native answers against the engine's, and for bug reports;

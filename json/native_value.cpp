@@ -455,23 +455,31 @@ class GbkWriter {
   explicit GbkWriter(std::string& out) : m_out(out) {}
 
   // Units as the engine's text holds them after the substitute's replace,
-  // in GBK.
+  // in GBK. Written a slice at a time, so that the room asked for beyond
+  // what the text takes stays small however long the text is.
   void Units(std::u16string_view s) {
-    char* p = Room(2 * s.size());
-    while (!s.empty()) {
-      const std::size_t run = std::min(s.find(kSubstitute), s.size());
-      p += Utf16ToGbkInto(s.substr(0, run), p);
-      if (run == s.size()) break;
-      *p++ = '\\';
-      s.remove_prefix(run + 1);
+    for (std::u16string_view slice; !(slice = Slice(s)).empty();) {
+      char* p = Room(2 * slice.size());
+      while (!slice.empty()) {
+        const std::size_t run = std::min(slice.find(kSubstitute), slice.size());
+        p += Utf16ToGbkInto(slice.substr(0, run), p);
+        if (run == slice.size()) break;
+        *p++ = '\\';
+        slice.remove_prefix(run + 1);
+      }
+      Done(p);
     }
-    Done(p);
   }
 
   void Quote(std::u16string_view s) {
+    m_out += '"';
+    for (std::u16string_view slice; !(slice = Slice(s)).empty();) QuoteSlice(slice);
+    m_out += '"';
+  }
+
+  void QuoteSlice(std::u16string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    char* p = Room(6 * s.size() + 2);  // \uXXXX at most for a unit
-    *p++ = '"';
+    char* p = Room(6 * s.size());  // \uXXXX at most for a unit
     while (!s.empty()) {
       const auto plain = std::find_if(s.begin(), s.end(), [](char16_t c) { return NeedsEscape(c) || c == kSubstitute; });
       const auto run = static_cast<std::size_t>(plain - s.begin());
@@ -496,7 +504,6 @@ class GbkWriter {
       for (; escape && *escape; ++escape) *p++ = *escape;
       s.remove_prefix(run + 1);
     }
-    *p++ = '"';
     Done(p);
   }
 
@@ -555,6 +562,16 @@ class GbkWriter {
 
  private:
   static constexpr char16_t kSubstitute = 0x2400;
+  static constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
+
+  // The next slice of s, taken off its front; a surrogate pair is not split.
+  static std::u16string_view Slice(std::u16string_view& s) {
+    std::size_t n = std::min(s.size(), kSliceUnits);
+    if (n < s.size() && n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
+    const std::u16string_view slice = s.substr(0, n);
+    s.remove_prefix(n);
+    return slice;
+  }
 
   // Room for n more bytes at the end, written through the pointer given;
   // Done trims what was not used.

@@ -73,8 +73,6 @@ inline std::u16string_view FromWchar(std::wstring_view wide) {
   return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
 }
 inline std::string WideToGbk(std::wstring_view wide) { return Utf16ToGbk(FromWchar(wide)); }
-inline std::wstring GbkToWide(std::string_view gbk) {
-  const std::u16string units = GbkToUtf16(gbk);
-  return std::wstring(units.begin(), units.end());
-}
+inline std::wstring ToWchar(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
+inline std::wstring GbkToWide(std::string_view gbk) { return ToWchar(GbkToUtf16(gbk)); }
 #endif

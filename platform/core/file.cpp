@@ -43,9 +43,11 @@ FileBytes ReadAll(int fd, std::size_t expected) {
 
 }  // namespace
 
-FileBytes ReadDataFile(const Text& gbkPath) {
-  const std::string name = FileSystemName(gbkPath);
-  if (name.empty()) return {FileError::CannotOpen, {}};
+FileBytes ReadDataFile(const Text& gbkPath) { return ReadSystemFile(FileSystemName(gbkPath)); }
+
+FileBytes ReadSystemFile(std::string_view systemName) {
+  const std::string name(systemName);
+  if (name.empty() || name.find('\0') != std::string::npos) return {FileError::CannotOpen, {}};
   // Looked at before it is opened: a device is not even opened.
   struct stat named {};
   if (::stat(name.c_str(), &named) != 0) return {FileError::CannotOpen, {}};

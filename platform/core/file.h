@@ -6,6 +6,7 @@
 // FIFO is waited for until its writer comes, as any reader waits). A
 // device, a directory or a larger file is refused without being read.
 #include <cstddef>
+#include <string_view>
 
 #include "platform/core/text.h"
 
@@ -26,6 +27,11 @@ struct FileBytes {
 };
 
 FileBytes ReadDataFile(const Text& gbkPath);
+
+// The same for a file named as the system names it, with no GBK form
+// needed (a command-line argument): the path's bytes on Linux, its UTF-8
+// form on Windows, where the file is opened by its UTF-16 form.
+FileBytes ReadSystemFile(std::string_view systemName);
 
 // Standard input, read the same way (whatever kind of file it is, but a
 // directory), up to the same size.

@@ -1,5 +1,6 @@
 #include "platform/core/thread.h"
 #include "platform/core/thread_testing.h"
+#include "platform/core/native_thread.h"
 #include "platform/core/per_thread.h"
 
 #include <atomic>
@@ -9,8 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -58,7 +57,7 @@ void WaitWhileSuspended(ThreadState& state) {
 
 }  // namespace
 
-HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* parameter,
+HANDLE CreateThread(void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter,
                     DWORD creationFlags, DWORD* threadId) {
   if (!start || thread_layer::testing::CreateThreadFails().Get()) return nullptr;
   auto state = std::make_shared<ThreadState>();
@@ -71,21 +70,20 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
     handle = g_nextHandle++;
     g_handles.emplace(handle, state);
   }
-  try {
-    std::thread([state, start, parameter] {
-      t_self = state.get();
-      WaitWhileSuspended(*state);
-      // An exception must not end the process: the thread just ends.
-      try {
-        start(parameter);
-      } catch (...) {
-      }
-      state->keptUntilEnd.clear();  // only this thread touches them
-      std::lock_guard lock(state->mutex);
-      state->finished = true;
-      state->changed.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
+  const bool started = thread_layer::StartNativeThread(stackSize, [state, start, parameter] {
+    t_self = state.get();
+    WaitWhileSuspended(*state);
+    // An exception must not end the process: the thread just ends.
+    try {
+      start(parameter);
+    } catch (...) {
+    }
+    state->keptUntilEnd.clear();  // only this thread touches them
+    std::lock_guard lock(state->mutex);
+    state->finished = true;
+    state->changed.notify_all();
+  });
+  if (!started) {
     CloseHandle(reinterpret_cast<HANDLE>(handle));
     return nullptr;
   }

@@ -28,7 +28,8 @@ constexpr DWORD INFINITE = 0xFFFFFFFF;
 #endif
 
 // Gives 0 when the thread cannot be started. The handle keeps naming the
-// thread after it has ended, until CloseHandle.
+// thread after it has ended, until CloseHandle. A stack size of 0 gives the
+// programs' default, 8 MiB, on every system (native_thread.h).
 HANDLE CreateThread(void* securityAttributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
                     void* parameter, DWORD creationFlags, DWORD* threadId);
 // WAIT_OBJECT_0 once the thread has ended, WAIT_TIMEOUT, or WAIT_FAILED for

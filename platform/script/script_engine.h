@@ -95,11 +95,12 @@ std::optional<double> TextAsNumber(std::string_view text);
 // it, or while the process is ending).
 bool CanCreate();
 
-// The script time of one load. While one lives on a thread, every engine
-// call made on that thread ends by the budget's end at the latest (as it
-// ends by its own limit of 10 s), and once the budget is spent no call
-// starts: the load's remaining calls fail at once. Budgets do not nest: an
-// inner one leaves the outer in force.
+// The script time of one load: only the time spent inside engine calls
+// made on the budget's thread counts, never the time between them (a
+// dialog, a notice, a slow pipe). Each call ends by its own limit of 10 s
+// or when the budget runs out, whichever comes first; once the budget is
+// spent no call starts: the load's remaining calls fail at once. Budgets do
+// not nest: an inner one leaves the outer in force.
 class LoadBudget {
  public:
   // 30 s unless a test says otherwise.

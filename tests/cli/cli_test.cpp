@@ -178,16 +178,23 @@ TEST(Cli, AnExceptionIsReportedAndEndsWithItsOwnStatus) {
 }
 
 // A name without a GBK form would turn into "?" marks naming another file.
-TEST(Cli, NameWithoutGbkFormIsNotReplacedByAnother) {
+// A page is opened by the name the person gave, whatever its characters:
+// no GBK form is needed, and none of a look-alike is taken instead.
+TEST(Cli, OpensAnyNameTheSystemHas) {
   const fs::path dir = fs::temp_directory_path() / ("examtext-cli-test-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  fs::copy_file(kPages / "basic-utf8.html", dir / "??.html", fs::copy_options::overwrite_existing);
-  const std::string page = (dir / "\xF0\x9F\x98\x80.html").string();  // an emoji
-  CliRun run = RunInProcess({page});
+  fs::copy_file(kPages / "no-marker.html", dir / "??.html", fs::copy_options::overwrite_existing);
+  for (const std::string name : {"\xED\x95\x9C\xEA\xB8\x80.html",  // Hangul
+                                 "\xF0\x9F\x98\x80.html",            // an emoji
+                                 "\xD6\xD0\xCE\xC4.html"}) {         // GBK bytes, as a Windows archive leaves them
+    const std::string page = (dir / name).string();
+    fs::copy_file(kPages / "basic-utf8.html", page, fs::copy_options::overwrite_existing);
+    CliRun run = RunInProcess({page});
+    EXPECT_EQ(run.status, kCliOk) << run.err;
+    EXPECT_EQ(run.out, Utf8(ReadFile(kPages / "basic-expected-gbk.txt"))) << name;
+    EXPECT_EQ(run.err, "");
+  }
   fs::remove_all(dir);
-  EXPECT_EQ(run.status, kCliUnreadable);
-  EXPECT_EQ(run.out, Utf8(kNoQuestions));
-  EXPECT_EQ(run.err, page + ": cannot be read (the name has no GBK form)\n");
 }
 
 // The real program beside this test program's folder: build/tests/test_cli

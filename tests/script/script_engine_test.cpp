@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/thread.h"
 #include "support/engine_switches.h"
 #include "platform/script/duktape/duk_text.h"
 #include "support/test_files.h"
@@ -188,8 +189,25 @@ TEST(ScriptEngineSandbox, NoHostFunctionsExist) {
                            "readFile", "XMLHttpRequest", "ActiveXObject", "WScript", "setTimeout"}) {
     EXPECT_EQ(engine.EvalText(std::string("typeof ") + name), "undefined") << name;
   }
-  EXPECT_EQ(engine.EvalText("typeof Duktape.modSearch"), "undefined");
-  EXPECT_EQ(engine.EvalText("typeof Duktape.act"), "function");  // engine-internal only
+}
+
+// A page's script sees the language, not the engine: nothing that sets
+// finalizers, resumes coroutines, makes raw buffers or reads a clock.
+TEST(ScriptEngineSandbox, NothingOfTheEngineIsOffered) {
+  Engine engine = JavaScriptEngine();
+  for (const char* expression :
+       {"Duktape", "CBOR", "Buffer", "TextEncoder", "TextDecoder", "performance", "Uint8Array.allocPlain",
+        "Uint8Array.plainOf", "this.Duktape", "globalThis.CBOR"}) {
+    EXPECT_EQ(engine.EvalText(std::string("typeof ") + expression), "undefined") << expression;
+  }
+  EXPECT_EQ(engine.EvalText("Object.getOwnPropertyNames(this).filter(function (n) {"
+                            " return /^(Duktape|CBOR|Buffer|Text(En|De)coder|performance)$/.test(n) }).join()"),
+            "");
+  // The language's own globals stay.
+  for (const char* name : {"JSON", "Reflect"}) EXPECT_EQ(engine.EvalText(std::string("typeof ") + name), "object");
+  for (const char* name : {"Proxy", "Symbol", "ArrayBuffer", "Uint8Array", "DataView"}) {
+    EXPECT_EQ(engine.EvalText(std::string("typeof ") + name), "function") << name;
+  }
 }
 
 TEST(ScriptEngineBounds, RunawayEvaluationIsStoppedAndTheInstanceStaysUsable) {
@@ -206,13 +224,22 @@ TEST(ScriptEngineBounds, RunawayEvaluationIsStoppedAndTheInstanceStaysUsable) {
   EXPECT_EQ(engine.EvalNumber("6 * 7"), 42);
 }
 
-TEST(ScriptEngineBounds, FinalizerCannotRunAwayWhenTheInstanceEnds) {
-  TimeLimit limit(std::chrono::milliseconds(200));
+// Only the time inside calls counts against a load's budget: the time
+// between them (a person in a dialog, a slow pipe) spends none of it.
+TEST(ScriptEngineBounds, ALoadBudgetCountsOnlyTheTimeInsideCalls) {
+  using namespace std::chrono_literals;
+  script_engine::LoadBudget budget(600ms);
   Engine engine = JavaScriptEngine();
-  ASSERT_TRUE(engine.AddCode("var o = {}; Duktape.fin(o, function () { for (;;) {} });"));
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(engine.EvalNumber("6 * 7"), 42) << "the time before the call counted";
+  EXPECT_FALSE(script_engine::LoadBudget::Spent());
   const auto start = std::chrono::steady_clock::now();
-  engine.Release();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(engine.EvalBool("for (;;) {}"));  // takes what is left of the budget
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(took, 300ms);
+  EXPECT_LT(took, 5s);
+  EXPECT_TRUE(script_engine::LoadBudget::Spent());
+  EXPECT_EQ(engine.EvalNumber("1"), 0) << "a spent budget starts no call";
 }
 
 TEST(ScriptEngineBounds, AllocationPastTheMemoryLimitFailsAsScriptError) {
@@ -232,6 +259,10 @@ TEST(ScriptEngineBounds, TooSmallMemoryLimitMakesCreationFail) {
 
 void ExpectDeepNestingFails() {
   Engine engine = JavaScriptEngine();
+  std::string functions;
+  for (int i = 0; i < 3000; ++i) functions += "function f" + std::to_string(i) + "() {";
+  EXPECT_FALSE(engine.AddCode(functions + std::string(3000, '}')));
+  EXPECT_FALSE(engine.AddCode("var p = " + std::string(100000, '(') + "1" + std::string(100000, ')')));
   const int depth = 100000;
   const std::string nested = std::string(depth, '[') + std::string(depth, ']');
   EXPECT_FALSE(engine.AddCode("var deep = " + nested));
@@ -247,6 +278,22 @@ void ExpectDeepNestingFails() {
 TEST(ScriptEngineBounds, DeepNestingFailsCleanly) { ExpectDeepNestingFails(); }
 
 TEST(ScriptEngineBounds, DeepNestingFailsCleanlyOnAWorkerThread) { std::thread(ExpectDeepNestingFails).join(); }
+
+// The native stack is looked at, not assumed: a thread with a small stack
+// fails the same calls cleanly.
+TEST(ScriptEngineBounds, DeepNestingFailsCleanlyOnASmallStack) {
+  DWORD id = 0;
+  HANDLE thread = CreateThread(
+      nullptr, 512 << 10,
+      [](void*) -> DWORD {
+        ExpectDeepNestingFails();
+        return 0;
+      },
+      nullptr, 0, &id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 120000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+}
 
 TEST(ScriptEngineBounds, FatalErrorBreaksOnlyThatInstance) {
   Engine broken = JavaScriptEngine();

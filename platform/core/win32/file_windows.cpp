@@ -53,12 +53,9 @@ FileBytes ReadOpened(HANDLE file) {
   }
 }
 
-}  // namespace
-
-FileBytes ReadDataFile(const Text& gbkPath) {
-  // Opened by its UTF-16 name, so that the path means the same file
-  // whatever the system's ANSI code page; a text ends at its first NUL.
-  const std::wstring name = GbkToWide(std::string_view(gbkPath.c_str()));
+// Opened by its UTF-16 name, so that the path means the same file
+// whatever the system's ANSI code page.
+FileBytes ReadWide(const std::wstring& name) {
   if (name.empty()) return {FileError::CannotOpen, {}};
   const wchar_t* wide = name.c_str();
   const DWORD attributes = GetFileAttributesW(wide);
@@ -68,6 +65,16 @@ FileBytes ReadDataFile(const Text& gbkPath) {
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Open()) return {FileError::CannotOpen, {}};
   return ReadOpened(file.Get());
+}
+
+}  // namespace
+
+// A text ends at its first NUL.
+FileBytes ReadDataFile(const Text& gbkPath) { return ReadWide(GbkToWide(std::string_view(gbkPath.c_str()))); }
+
+FileBytes ReadSystemFile(std::string_view systemName) {
+  if (systemName.find('\0') != std::string_view::npos) return {FileError::CannotOpen, {}};
+  return ReadWide(ToWchar(Utf8ToUtf16(systemName)));
 }
 
 FileBytes ReadStandardInput() {

@@ -101,13 +101,18 @@ struct StackBounds {
   std::uintptr_t low = 0;
   std::uintptr_t margin = 0;
 #ifdef _WIN32
+  // The stack's reservation starts at the allocation base of any address on
+  // it (GetCurrentThreadStackLimits would say the same, from Windows 8 on),
+  // and the thread's block gives its top.
   StackBounds() {
-    ULONG_PTR lowest = 0, highest = 0;
-    GetCurrentThreadStackLimits(&lowest, &highest);
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(&region, &region, sizeof region) == 0) return;
+    const auto lowest = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
+    const auto highest = reinterpret_cast<std::uintptr_t>(reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase);
+    if (highest <= lowest) return;
     // The guard pages and the stack-overflow handler's reserve sit at the
     // low end: keep well above them.
     const std::size_t size = highest - lowest;
-    if (size == 0) return;
     low = lowest + 64 * 1024;
     margin = size >= 4 * kMargin ? kMargin : size / 4;
   }

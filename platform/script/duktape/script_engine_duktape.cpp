@@ -16,11 +16,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The calling thread's load budget, when one lives.
+// The calling thread's load budget, when one lives: the script time left.
 struct ThreadBudget {
   bool active = false;
   bool spent = false;
-  Clock::time_point end{};
+  Clock::duration left{};
 };
 thread_local ThreadBudget t_budget;
 
@@ -205,14 +205,18 @@ class Instance {
     const Want want = call.want;
     thread_layer::SuspensionPoint();
     if (!Usable() || thread_layer::IsProcessExiting()) return false;
-    Clock::time_point deadline = Clock::now() + testing::TimeLimit().Get();
+    // Only the time inside calls counts against the load's budget: a person
+    // in the dialog or a slow pipe spends none of it.
+    Clock::duration allowed = testing::TimeLimit().Get();
     if (t_budget.active) {
-      if (t_budget.spent || Clock::now() >= t_budget.end) {
+      if (t_budget.spent || t_budget.left <= Clock::duration::zero()) {
         t_budget.spent = true;
         return false;
       }
-      deadline = std::min(deadline, t_budget.end);
+      allowed = std::min(allowed, t_budget.left);
     }
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + allowed;
     duk_context* ctx = m_heap->Context();
     const duk_idx_t top = duk_get_top(ctx);
     duk_int_t rc = DUK_EXEC_ERROR;
@@ -220,7 +224,10 @@ class Instance {
     const bool survived =
         Guarded([&] { rc = duk_safe_call(ctx, RunProtected, const_cast<Call*>(&call), 0, 1); });
     m_heap->EndDeadline();
-    if (t_budget.active && Clock::now() >= t_budget.end) t_budget.spent = true;
+    if (t_budget.active) {
+      t_budget.left -= Clock::now() - start;
+      if (t_budget.left <= Clock::duration::zero()) t_budget.spent = true;
+    }
     if (!survived) return false;
     if (rc != DUK_EXEC_SUCCESS || want == Want::kNothing) {
       duk_set_top(ctx, top);  // drops the error or the result
@@ -241,12 +248,39 @@ class Instance {
   bool m_languageSelected = false;
 };
 
+namespace {
+
+// A page's script sees ECMAScript's own globals and nothing of the
+// engine's: not the Duktape object (finalizers, coroutines, enc/dec, act,
+// info, gc), CBOR, the Node.js Buffer or the plain-buffer makers, and not the
+// web platform's encoders or clock that the engine adds, which no page needs.
+duk_ret_t RemoveEngineSpecifics(duk_context* ctx, void*) {
+  duk_push_global_object(ctx);
+  for (const char* name : {"Duktape", "CBOR", "Buffer", "TextEncoder", "TextDecoder", "performance"}) {
+    duk_del_prop_string(ctx, -1, name);
+  }
+  duk_get_prop_string(ctx, -1, "Uint8Array");
+  duk_del_prop_string(ctx, -1, "allocPlain");
+  duk_del_prop_string(ctx, -1, "plainOf");
+  return 0;
+}
+
+}  // namespace
+
 Engine Engine::Create() {
   thread_layer::SuspensionPoint();
   // An ending process starts no engine, so a worker still loading runs out fast.
   if (!CanCreate()) return {};
   auto heap = duk_heap::BoundedHeap::Create(testing::MemoryLimit().Get());
   if (!heap) return {};
+  try {
+    // An instance that still offers any of it is not handed out.
+    if (duk_safe_call(heap->Context(), RemoveEngineSpecifics, nullptr, 0, 1) != DUK_EXEC_SUCCESS) return {};
+    duk_pop(heap->Context());
+  } catch (const std::exception&) {
+    heap->MarkBroken();
+    return {};
+  }
   return Engine(std::make_shared<Instance>(std::move(heap)));
 }
 
@@ -309,7 +343,7 @@ LoadBudget::LoadBudget() : LoadBudget(testing::LoadBudgetLimit().Get()) {}
 LoadBudget::LoadBudget(std::chrono::milliseconds total) {
   if (t_budget.active) return;
   m_owner = true;
-  t_budget = {true, false, Clock::now() + total};
+  t_budget = {true, false, total};
 }
 
 LoadBudget::~LoadBudget() {

@@ -1,0 +1,20 @@
+#pragma once
+// Starting a system thread with a stack of a size we choose: the threads of
+// CreateThread run on it. Apart from thread.h, which renames Windows' thread
+// calls to the cooperative ones, so that this file reaches the system's.
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace thread_layer {
+
+// The stack of a thread that CreateThread is asked for with a size of 0: on
+// Windows the programs' own default (the linker's reserve), and the same on
+// Linux, where the default would follow `ulimit -s` instead.
+constexpr std::size_t kDefaultStackSize = std::size_t{8} << 20;
+
+// Runs body on a new, detached thread with a stack of stackSize bytes (0:
+// kDefaultStackSize). False, and body not run, when no thread could be made.
+bool StartNativeThread(std::size_t stackSize, std::function<void()> body);
+
+}  // namespace thread_layer
