@@ -1,8 +1,7 @@
 // Pages that a careless or hostile author could make: each ends, within a
-// deadline that only a hang misses, with the outcome it must have. They run
-// through RunCli, with the engine's bounds made short (a call 300 ms, a load
-// 2 s, an instance 64 MiB) so that the bounds, not the clock, are what is
-// tested; a few run as the real program under a 2 GiB address-space ceiling.
+// deadline that only a hang misses, with the outcome it must have. The list
+// cases run through RunCli with the engine's bounds made short; the cases
+// about the process (memory, stack, pipes) run as the real program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,26 +15,24 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/cli.h"
-#include "platform/core/codepage.h"
-#include "support/engine_switches.h"
+#include "platform/core/thread.h"
+#include "support/hostile_bounds.h"
+#include "support/hostile_pages.h"
 #include "support/run_program.h"
+#include "support/temporary_folder.h"
 #include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using hostile::kEmptyEntry;
+using hostile::PageWithList;
 
 constexpr auto kDeadline = 120s;
-
-// A page whose hidden input holds the given list (UTF-8).
-std::string PageWithList(const std::string& list) {
-  return "<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
-         "<input type='hidden' value = '" +
-         list + "' id='questoinList'/></div>\r\n</body></html>\r\n";
-}
 
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
@@ -43,66 +40,45 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
+struct Outcome {
+  int status;
+  std::string out;  // UTF-8
+  std::string err;
+};
+
+Outcome RunCliNow(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"examtext-cli"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  const int status = RunCli(static_cast<int>(argv.size() - 1), argv.data(), out, err);
+  return Outcome{status, out.str(), err.str()};
+}
+
+// RunCli on its own thread; a run past the deadline fails the program
+// (it cannot be stopped from outside) instead of holding it.
+Outcome RunBounded(std::vector<std::string> args) {
+  auto run = std::async(std::launch::async, [args] { return RunCliNow(args); });
+  if (run.wait_for(kDeadline) != std::future_status::ready) {
+    ADD_FAILURE() << "the page did not end";
+    std::abort();
+  }
+  return run.get();
+}
+
 class HostilePages : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("examtext-hostile-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes).string(); }
 
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-
-  struct Outcome {
-    int status;
-    std::string out;  // UTF-8
-    std::string err;
-  };
-
-  // RunCli on its own thread; a run past the deadline fails the program
-  // (it cannot be stopped from outside) instead of holding it.
-  static Outcome Run(std::vector<std::string> args) {
-    auto run = std::async(std::launch::async, [args] {
-      std::vector<const char*> argv = {"examtext-cli"};
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      std::ostringstream out, err;
-      const int status = RunCli(static_cast<int>(argv.size() - 1), argv.data(), out, err);
-      return Outcome{status, out.str(), err.str()};
-    });
-    if (run.wait_for(kDeadline) != std::future_status::ready) {
-      ADD_FAILURE() << "the page did not end";
-      std::abort();
-    }
-    return run.get();
-  }
-
-  fs::path dir_;
-  TimeLimit callLimit_{300ms};
-  ScopedOverride<std::chrono::milliseconds> loadBudget_{script_engine::testing::LoadBudgetLimit(), 2000ms};
-  MemoryLimit memoryLimit_{64u << 20};
+  support::TemporaryFolder dir_{"hostile"};
+  hostile::ShortBounds bounds_;
 };
 
-const std::string kEmptyEntry = "、\r\n\r\n\r\n";
-
-struct HostileCase {
-  const char* name;
-  std::string list;  // the hidden input's value
-  int status;
-  std::string out;           // the whole output, or its start when outIsPrefix
-  bool outIsPrefix = false;
-  const char* errPart = "";  // in standard error
-};
-
-class HostileLists : public HostilePages, public testing::WithParamInterface<HostileCase> {};
+class HostileLists : public HostilePages, public testing::WithParamInterface<hostile::ListCase> {};
 
 TEST_P(HostileLists, EndWithTheirOutcome) {
-  const HostileCase& c = GetParam();
-  const Outcome o = Run({Write("page.html", PageWithList(c.list))});
+  const hostile::ListCase& c = GetParam();
+  const Outcome o = RunBounded({Write("page.html", PageWithList(c.list))});
   EXPECT_EQ(o.status, c.status);
   if (c.outIsPrefix) {
     EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
@@ -112,58 +88,19 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
   EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
 }
 
-const std::string kLoop = "\"for(;;);\"";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostileLists,
-    testing::Values(
-        // A list claims more elements than could render: nothing is made for them.
-        HostileCase{"ArrayOfTwoToTheThirtyOne", "new Array(2147483647)", kCliNoQuestionList, kEmptyEntry, false,
-                    "too long to render"},
-        HostileCase{"ArrayOfAHundredMillion", "new Array(100000000)", kCliNoQuestionList, kEmptyEntry, false,
-                    "too long to render"},
-        // Long work inside built-ins and the regexp matcher is stopped.
-        HostileCase{"JoinOfAHugeArray", "new Array(300000000).join(\"\")", kCliNoQuestionList, kEmptyEntry, false,
-                    "does not parse"},
-        HostileCase{"BacktrackingRegExp", "/^(a+)+$/.test(\"" + std::string(40, 'a') + "!\")", kCliNoQuestionList,
-                    kEmptyEntry, false, "does not parse"},
-        HostileCase{"EndlessLoop", "(function(){for(;;);})()", kCliNoQuestionList, kEmptyEntry, false,
-                    "does not parse"},
-        // Every field read evaluates each item again: the load's budget ends it.
-        HostileCase{"FiftyEndlessLoops", "[" + Repeat(kLoop + ",", 49) + kLoop + "]", kCliNoQuestionList, "、",
-                    true, "ran out of time"},
-        // Memory: a bomb runs into the instance's ceiling.
-        HostileCase{"MemoryBomb", "(function(){var a=[];for(;;){a.push(new Array(100000).join(\"x\"))}})()",
-                    kCliNoQuestionList, kEmptyEntry, false, "does not parse"},
-        HostileCase{"HugeString", "\"x\".repeat(1073741824)", kCliNoQuestionList, kEmptyEntry, false,
-                    "does not parse"},
-        // Deep nesting fails before the native stack does.
-        HostileCase{"DeepNesting", std::string(200000, '[') + std::string(200000, ']'), kCliNoQuestionList,
-                    kEmptyEntry, false, "does not parse"},
-        // No host function exists to reach files or the process.
-        HostileCase{"ProbesForTheHost",
-                    "[{\"num\":typeof require+typeof process+typeof print+typeof load+typeof readFile,"
-                    "\"question\":typeof XMLHttpRequest+typeof alert+typeof console}]",
-                    kCliOk, "undefinedundefinedundefinedundefinedundefined、undefinedundefinedundefined\r\n\r\n\r\n"},
-        // A change to a prototype stays in the list's own engine instance:
-        // the field reads, each in an instance of its own, do not see it.
-        HostileCase{"PrototypeChange",
-                    "(Object.prototype.num = \"polluted\", Object.prototype.optionNum = \"X\", "
-                    "[{\"question\":\"Q\",\"lpQuestionAnswerList\":[{\"contentType\":\"c\"}],\"num\":1}])",
-                    kCliOk, "1、Q\r\n    、c\r\n\r\n"},
-        // Statements spliced around the list run in the list's own
-        // instance and reach nothing else: here the list is the number 1.
-        HostileCase{"StatementsAroundTheList", "1); var injected = (2", kCliOk, ""}),
-    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostileLists, testing::ValuesIn(hostile::ListCases()),
+                         [](const testing::TestParamInfo<hostile::ListCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(HostilePages, ThePageItselfIsBounded) {
   // 50 MB without the marker, and with the marker on the last line: both
   // are scanned once.
   std::string filler = Repeat("<p>" + std::string(60, 'x') + "</p>\r\n", 50 << 20 >> 6);
-  Outcome none = Run({Write("no-marker.html", filler)});
+  Outcome none = RunBounded({Write("no-marker.html", filler)});
   EXPECT_EQ(none.status, kCliNoQuestionList);
   EXPECT_NE(none.err.find("no question list found"), std::string::npos);
-  Outcome last = Run({Write("marker-last.html", filler + PageWithList("[{\"question\":\"Q\",\"num\":1}]"))});
+  Outcome last = RunBounded({Write("marker-last.html", filler + PageWithList("[{\"question\":\"Q\",\"num\":1}]"))});
   EXPECT_EQ(last.status, kCliOk);
   EXPECT_EQ(last.out, "1、Q\r\n\r\n\r\n");
 
@@ -171,17 +108,59 @@ TEST_F(HostilePages, ThePageItselfIsBounded) {
   std::string junk(1 << 20, '\0');
   unsigned state = 12345;
   for (char& c : junk) c = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
-  EXPECT_EQ(Run({Write("junk.bin", junk)}).status, kCliNoQuestionList);
+  EXPECT_EQ(RunBounded({Write("junk.bin", junk)}).status, kCliNoQuestionList);
 }
 
-// The real program under a 2 GiB address-space ceiling: nothing it is given
-// makes it allocate past that or die.
+// A list that needs the engine (a number of 17 digits) behind a pipe whose
+// writer takes longer than the whole budget of script time: the waiting is
+// not script time, and the page renders in full.
+TEST_F(HostilePages, ASlowPipeSpendsNoScriptTime) {
+  const fs::path fifo = dir_ / "slow.html";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(2500ms);  // longer than the 2 s budget
+    std::ofstream(fifo, std::ios::binary) << PageWithList("[{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]");
+  });
+  const Outcome o = RunBounded({fifo.string()});
+  writer.join();
+  EXPECT_EQ(o.status, kCliOk) << o.err;
+  EXPECT_EQ(o.out, "1、q\r\n\r\n\r\n");
+}
+
+// Deep pages on a thread whose stack is small: the engine looks at the
+// native stack, so they fail as lists that do not parse.
+TEST_F(HostilePages, DeepPagesOnASmallStack) {
+  for (const char* name : {"DeepNesting", "DeepFunctions"}) {
+    const hostile::ListCase* found = nullptr;
+    for (const hostile::ListCase& c : hostile::ListCases()) found = c.name == std::string(name) ? &c : found;
+    ASSERT_NE(found, nullptr) << name;
+    struct Call {
+      std::string path;
+      Outcome outcome;
+    } call{Write(std::string(name) + ".html", PageWithList(found->list)), {}};
+    DWORD id = 0;
+    HANDLE thread = CreateThread(
+        nullptr, 512 << 10,
+        [](void* p) -> DWORD {
+          auto* c = static_cast<Call*>(p);
+          c->outcome = RunCliNow({c->path});
+          return 0;
+        },
+        &call, 0, &id);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 120000), WAIT_OBJECT_0) << name;
+    CloseHandle(thread);
+    EXPECT_EQ(call.outcome.status, kCliNoQuestionList) << name;
+    EXPECT_EQ(call.outcome.out, kEmptyEntry) << name;
+  }
+}
+
+// The real program: what it is given never makes it allocate past a ceiling
+// or die, and its memory follows the page.
 class HostileProgram : public HostilePages {
  protected:
-  support::ProgramRun RunReal(const std::vector<std::string>& args, std::optional<std::string> input = {}) {
-    support::ProgramOptions options;
-    options.input = std::move(input);
-    options.addressSpace = support::kSanitized ? 0 : std::size_t{2} << 30;
+  support::ProgramRun RunReal(const std::vector<std::string>& args, support::ProgramOptions options = {}) {
+    if (options.addressSpace == 0 && !support::kSanitized) options.addressSpace = std::size_t{2} << 30;
     options.deadline = kDeadline;
     support::ProgramRun run = support::RunProgram(EXAMTEXT_CLI, args, options);
     EXPECT_FALSE(run.timedOut);
@@ -200,7 +179,7 @@ TEST_F(HostileProgram, HugeClaimsAndFilesThatAreNoPages) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
   ::close(fd);
-  for (const std::string& path : {sparse.string(), std::string("/dev/zero"), dir_.string()}) {
+  for (const std::string& path : {sparse.string(), std::string("/dev/zero"), dir_.Path().string()}) {
     support::ProgramRun run = RunReal({path});
     EXPECT_EQ(run.status, kCliUnreadable) << path;
     EXPECT_NE(run.err.find("cannot be read"), std::string::npos) << path;
@@ -210,12 +189,89 @@ TEST_F(HostileProgram, HugeClaimsAndFilesThatAreNoPages) {
 TEST_F(HostileProgram, StandardInputAndPipesAreReadOnce) {
   const std::string page = test_files::ReadFile(test_files::kPages / "basic-utf8.html");
   const std::string expected = test_files::ReadFile(test_files::kPages / "basic-expected-utf8.txt");
-  support::ProgramRun dash = RunReal({"-"}, page);
+  support::ProgramOptions input;
+  input.input = page;
+  support::ProgramRun dash = RunReal({"-"}, input);
   EXPECT_EQ(dash.status, kCliOk) << dash.err;
   EXPECT_EQ(dash.out, expected);
-  support::ProgramRun named = RunReal({"/dev/stdin"}, page);  // a pipe named on the command line
+  support::ProgramRun named = RunReal({"/dev/stdin"}, input);  // a pipe named on the command line
   EXPECT_EQ(named.status, kCliOk) << named.err;
   EXPECT_EQ(named.out, expected);
+}
+
+// With the main thread's stack as small as `ulimit -s 512` makes it, deep
+// pages fail cleanly instead of crashing.
+TEST_F(HostileProgram, DeepPagesUnderASmallStackLimit) {
+  for (const hostile::ListCase& c : hostile::ListCases()) {
+    if (c.name != std::string("DeepNesting") && c.name != std::string("DeepFunctions")) continue;
+    support::ProgramOptions small;
+    small.stack = 512 << 10;
+    support::ProgramRun run = RunReal({Write("deep.html", PageWithList(c.list))}, small);
+    EXPECT_EQ(run.status, kCliNoQuestionList) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, kEmptyEntry) << c.name;
+  }
+}
+
+// A plain list with one question of 64 MiB: its peak stays within the
+// goal of 256 MiB and 16 bytes a byte of the page.
+std::string OneLongQuestion(std::size_t bytes) {
+  return PageWithList("[{\"num\":1,\"question\":\"" + std::string(bytes, 'x') + "\"}]");
+}
+
+TEST_F(HostileProgram, MemoryFollowsThePage) {
+  const std::string page = OneLongQuestion(std::size_t{64} << 20);
+  const std::string path = Write("long-question.html", page);
+  support::ProgramRun one = RunReal({path});
+  EXPECT_EQ(one.status, kCliOk) << one.err;
+  EXPECT_EQ(one.out.size(), (std::size_t{64} << 20) + std::string("1、\r\n\r\n\r\n").size());
+  if (!support::kSanitized) {
+    EXPECT_LT(one.peakBytes, (std::size_t{256} << 20) + 16 * page.size()) << "a page's peak";
+  }
+}
+
+TEST_F(HostileProgram, EachPageOnItsOwn) {
+  // Sixteen pages in one run cost about what one costs: what a page read is
+  // gone before the next.
+  std::string many;
+  for (int i = 1; i <= 20000; ++i) {
+    many += (i > 1 ? "," : "[") + std::string("{\"question\":\"Q") + std::to_string(i) + " " + std::string(150, 'w') +
+            "\",\"lpQuestionAnswerList\":[{\"optionNum\":\"A\",\"contentType\":\"yes\"}],\"num\":" +
+            std::to_string(i) + "}";
+  }
+  const std::string path = Write("many.html", PageWithList(many + "]"));
+  support::ProgramRun one = RunReal({path});
+  ASSERT_EQ(one.status, kCliOk) << one.err;
+  support::ProgramRun sixteen = RunReal(std::vector<std::string>(16, path));
+  ASSERT_EQ(sixteen.status, kCliOk) << sixteen.err;
+  EXPECT_EQ(sixteen.out.size(), 16 * one.out.size());
+  if (!support::kSanitized) {
+    EXPECT_LT(sixteen.peakBytes, one.peakBytes + one.peakBytes / 2);
+  }
+
+  // A page through a pipe costs what it costs when named, but one block.
+  support::ProgramOptions piped;
+  piped.input = test_files::ReadFile(path);
+  support::ProgramRun pipe = RunReal({"-"}, piped);
+  EXPECT_EQ(pipe.out, one.out);
+  if (!support::kSanitized) {
+    EXPECT_LT(pipe.peakBytes, one.peakBytes + (std::size_t{80} << 20));
+  }
+}
+
+// A page that needs more memory than the process may have fails alone,
+// saying so, and the next page is still read.
+TEST_F(HostileProgram, APageOutOfMemoryFailsAlone) {
+  if (support::kSanitized) GTEST_SKIP() << "AddressSanitizer cannot live under an address-space ceiling";
+  support::ProgramOptions tight;
+  tight.addressSpace = std::size_t{640} << 20;
+  const std::string big = Write("big.html", OneLongQuestion(std::size_t{160} << 20));
+  const std::string basic = (test_files::kPages / "basic-utf8.html").string();
+  support::ProgramRun run = RunReal({big, basic}, tight);
+  EXPECT_EQ(run.status, kCliInternalError) << run.err;
+  EXPECT_NE(run.err.find("big.html: not enough memory"), std::string::npos) << run.err;
+  const std::string expected = test_files::ReadFile(test_files::kPages / "basic-expected-utf8.txt");
+  ASSERT_GE(run.out.size(), expected.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
 }
 
 }  // namespace

@@ -242,6 +242,62 @@ TEST(ScriptEngineBounds, ALoadBudgetCountsOnlyTheTimeInsideCalls) {
   EXPECT_EQ(engine.EvalNumber("1"), 0) << "a spent budget starts no call";
 }
 
+// Calls of built-ins that work for seconds or minutes inside one
+// instruction (quadratic searches, sorts and compilations, collecting
+// garbage under pressure): each ends by the call's limit and a small slack.
+struct SlowCall {
+  const char* name;
+  const char* script;
+};
+
+class SlowBuiltIns : public testing::TestWithParam<SlowCall> {};
+
+TEST_P(SlowBuiltIns, EndByTheCallsLimit) {
+  using namespace std::chrono_literals;
+  TimeLimit limit(300ms);
+  MemoryLimit memory(std::size_t{64} << 20);
+  Engine engine = JavaScriptEngine();
+  const auto start = std::chrono::steady_clock::now();
+  engine.EvalBool(GetParam().script);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, 300ms + 2s) << GetParam().script;
+  EXPECT_EQ(engine.EvalNumber("6 * 7"), 42) << "the instance stays usable";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SlowBuiltIns,
+    testing::Values(
+        SlowCall{"QuadraticIndexOf", "'a'.repeat(2000000).indexOf('a'.repeat(1000000) + 'b')"},
+        SlowCall{"QuadraticLastIndexOf", "'a'.repeat(2000000).lastIndexOf('b' + 'a'.repeat(1000000))"},
+        SlowCall{"QuadraticIncludes", "'a'.repeat(2000000).includes('a'.repeat(1000000) + 'b')"},
+        SlowCall{"QuadraticSplit", "'a'.repeat(2000000).split('a'.repeat(1000000) + 'b').length"},
+        SlowCall{"QuadraticReplace", "'a'.repeat(2000000).replace('a'.repeat(1000000) + 'b', '').length"},
+        SlowCall{"LongScansInALoop", "var a = 'x'.repeat(30000000), c; for (;;) { c = a.indexOf('y') }"},
+        SlowCall{"IndexKeysInReverse", "var o = {}; for (var i = 100000; i > 0; i--) o[i] = 1; Object.keys(o).length"},
+        SlowCall{"CaseFoldedClasses", "new RegExp('[\\u0000-\\uffff]'.repeat(1000), 'i')"},
+        SlowCall{"ManyAlternatives", "new RegExp('a|'.repeat(100000) + 'a')"},
+        SlowCall{"CopiedQuantifiedAtoms", "new RegExp('(?:' + 'a'.repeat(12000) + '|b){0,1000}')"},
+        SlowCall{"ClassOfManyRanges", "new RegExp('[' + 'a-b'.repeat(300000) + ']').test('z'.repeat(100000))"},
+        SlowCall{"BackReferences", "/(a*)\\1b/.test('a'.repeat(100000))"},
+        SlowCall{"ConcatenationInALoop", "var s = 'x'.repeat(20000000), t; for (;;) { t = s + 'y' }"},
+        SlowCall{"ComparisonInALoop",
+                 "var a = 'x'.repeat(15000000), b = a.slice(0, -1) + 'y', c; for (;;) { c = a < b }"},
+        SlowCall{"CaseConversion", "'\u0101'.repeat(5000000).toUpperCase().length"},
+        SlowCall{"ReduceOverAHugeSparseArray",
+                 "var a = []; a.length = 4294967295; a.reduce(function (x) { return x }, 0)"},
+        SlowCall{"SortOfALongString", "var s = 'x'.repeat(1000000), a = []; for (var i = 0; i < 200000; i++) "
+                                      "a.push(s); a.sort().length"},
+        SlowCall{"PushingAfterOutOfMemory",
+                 "var a = []; for (;;) { try { a.push(new Array(100000).join('x')) } catch (e) {} }"},
+        SlowCall{"LongChainUnderPressure",
+                 "var h = {}, t = h; try { for (;;) { t.n = {}; t = t.n } } catch (e) {} "
+                 "for (;;) { try { t.n = {}; t = t.n } catch (x) {} }"},
+        SlowCall{"CollidingStrings",
+                 "var parts = []; for (var k = 0; k < 20000; k++) parts.push('\"' + 'x'.repeat(1020) + "
+                 "String.fromCharCode(97 + k % 26, 97 + (k / 26 | 0) % 26, 97 + (k / 676 | 0) % 26) + 'x\"'); "
+                 "JSON.parse('[' + parts.join() + ']').length"}),
+    [](const testing::TestParamInfo<SlowCall>& info) { return std::string(info.param.name); });
+
 TEST(ScriptEngineBounds, AllocationPastTheMemoryLimitFailsAsScriptError) {
   MemoryLimit limit(16u << 20);
   Engine engine = JavaScriptEngine();

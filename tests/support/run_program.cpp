@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace support {
@@ -28,6 +29,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (options.addressSpace) {
       struct rlimit limit {options.addressSpace, options.addressSpace};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.stack) {
+      struct rlimit limit {options.stack, options.stack};
+      ::setrlimit(RLIMIT_STACK, &limit);
     }
     ::dup2(in[0], 0);
     if (options.stdoutPath) {
@@ -72,8 +77,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     pollfd polled[3];
     int count = 0;
     for (int fd : fds) polled[count++] = {fd, POLLIN, 0};
-    polled[count++] = {inFd, POLLOUT, 0};
-    if (::poll(polled, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    // Held-back input is not offered until its time.
+    const auto holdBack = std::chrono::duration_cast<std::chrono::milliseconds>(start + options.inputAfter -
+                                                                                Clock::now()).count();
+    polled[count++] = {holdBack > 0 ? -1 : inFd, POLLOUT, 0};
+    const long long wait = holdBack > 0 ? std::min<long long>(left, holdBack) : left;
+    if (::poll(polled, count, static_cast<int>(wait)) < 0 && errno != EINTR) break;
     for (int k = 0; k < 2; ++k) {
       if (fds[k] < 0 || !(polled[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[65536];
@@ -99,18 +108,20 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (fd >= 0) ::close(fd);
   }
   int status = 0;
+  struct rusage usage {};
   for (;;) {
-    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
     if (ended == pid || (ended < 0 && errno != EINTR)) break;
     if (Clock::now() >= deadline) {
       ::kill(pid, SIGKILL);
       run.timedOut = true;
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       break;
     }
     ::usleep(1000);
   }
   run.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  run.peakBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;

@@ -1,9 +1,9 @@
 #pragma once
 // Runs a built program as a separate process, the way a shell would: its
 // standard input fed from a text (or left empty), its standard output and
-// error read back, an address-space ceiling when one is asked for, and a
-// deadline after which it is killed, so that a hang fails a test instead of
-// holding it.
+// error read back, an address-space or stack ceiling when one is asked for,
+// and a deadline after which it is killed, so that a hang fails a test
+// instead of holding it. The peak of its resident memory is measured.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -18,12 +18,15 @@ struct ProgramRun {
   std::string out;
   std::string err;
   std::chrono::milliseconds took{0};
+  std::size_t peakBytes = 0;  // the most resident memory it held
 };
 
 struct ProgramOptions {
   std::optional<std::string> input;  // standard input; none: an empty pipe
   const char* stdoutPath = nullptr;   // standard output to this file instead
   std::size_t addressSpace = 0;       // bytes; 0: no ceiling
+  std::size_t stack = 0;              // bytes of the main thread's stack (ulimit -s); 0: as inherited
+  std::chrono::milliseconds inputAfter{0};  // the input is held back this long, as a slow pipe does
   std::chrono::milliseconds deadline{120000};
 };
 

@@ -6,7 +6,9 @@
 #include <pthread.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -14,6 +16,17 @@
 #include "platform/core/thread.h"
 
 namespace duk_heap {
+
+// A clock cheap enough to read inside loops, a few milliseconds coarse.
+std::int64_t CoarseMilliseconds() {
+#ifdef _WIN32
+  return static_cast<std::int64_t>(GetTickCount64());
+#else
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
+}
 
 // Every block carries this header, so the arena can count its bytes and, for
 // a broken heap, free what Duktape still holds without running Duktape.
@@ -28,6 +41,7 @@ struct Arena {
   std::size_t used = 0;
   BlockHeader ring{&ring, &ring, 0};
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::min();
+  std::int64_t coarseDeadline = 0;  // the same, on CoarseMilliseconds' clock
   bool running = false;  // between StartDeadline and EndDeadline
   unsigned loopChecks = 0;
 
@@ -152,20 +166,15 @@ std::unique_ptr<BoundedHeap> BoundedHeap::Create(std::size_t memoryLimit) {
   return heap;
 }
 
-BoundedHeap::~BoundedHeap() {
-  if (m_context && !m_broken) {
-    EndDeadline();
-    try {
-      duk_destroy_heap(m_context);
-    } catch (const std::exception&) {
-      // Nothing more to do with Duktape; the blocks go below.
-    }
-  }
-  m_arena->FreeAll();
-}
+// A heap is torn down by freeing its blocks, without Duktape: it holds
+// nothing but memory from the arena, and its own teardown would collect
+// garbage and run the page's finalizers, neither of which a deadline bounds.
+BoundedHeap::~BoundedHeap() { m_arena->FreeAll(); }
 
 void BoundedHeap::StartDeadline(std::chrono::steady_clock::time_point deadline) {
   m_arena->deadline = deadline;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  m_arena->coarseDeadline = CoarseMilliseconds() + std::max<std::int64_t>(left.count(), 0);
   m_arena->running = true;
 }
 
@@ -185,14 +194,20 @@ int examtext_duk_timed_out(void* heapUserData) {
   return std::chrono::steady_clock::now() >= arena->deadline || thread_layer::IsProcessExiting() ? 1 : 0;
 }
 
-// Called from the loops that the executor's counter does not reach (property
-// reads and writes, the regexp matcher, the lexer; see cmake/Duktape.cmake),
-// so often that the clock is read only every few thousand calls. Outside a
-// call (building or destroying the heap) it never stops anything.
+// Called from inside the built-ins' loops (see cmake/Duktape.cmake), whose
+// single steps can be long: a coarse clock, cheap enough to read every
+// sixteenth call. Outside a call (building or destroying the heap) it never
+// stops anything.
 int examtext_duk_loop_check(void* heapUserData) {
   auto* arena = static_cast<duk_heap::Arena*>(heapUserData);
-  if (!arena->running || (++arena->loopChecks & 0x3FFF) != 0) return 0;
-  return examtext_duk_timed_out(heapUserData);
+  if (!arena->running || (++arena->loopChecks & 0xF) != 0) return 0;
+  return duk_heap::CoarseMilliseconds() >= arena->coarseDeadline || thread_layer::IsProcessExiting() ? 1 : 0;
+}
+
+// Whether a call runs and its time is up (for the allocator's retries).
+int examtext_duk_past_deadline(void* heapUserData) {
+  const auto* arena = static_cast<const duk_heap::Arena*>(heapUserData);
+  return arena->running && examtext_duk_timed_out(heapUserData);
 }
 
 // Called by Duktape before recursing in the compiler, JSON, regexp and calls.

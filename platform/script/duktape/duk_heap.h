@@ -25,13 +25,13 @@ class BoundedHeap {
 
   duk_context* Context() const { return m_context; }
 
-  // Scripts run only between StartDeadline and EndDeadline; outside (e.g.
-  // finalizers run while the heap is destroyed) they time out at once.
+  // Scripts run only between StartDeadline and EndDeadline; outside they
+  // time out at once.
   void StartDeadline(std::chrono::steady_clock::time_point deadline);
   void EndDeadline();
 
   // After a fatal error the heap's state is unknown: it is never handed to
-  // Duktape again, and its memory is released block by block instead.
+  // Duktape again. (Every heap's memory is released block by block.)
   void MarkBroken() { m_broken = true; }
   bool Broken() const { return m_broken; }
 

@@ -1,0 +1,95 @@
+#include "support/hostile_pages.h"
+
+namespace hostile {
+namespace {
+
+// examtext-cli's statuses, as app/cli.h gives them.
+constexpr int kOk = 0;
+constexpr int kNoList = 2;
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+const char* const kNotParsed = "does not parse";
+const std::string kLoop = "\"for(;;);\"";
+
+std::vector<ListCase> MakeCases() {
+  return {
+      // A list claims more elements than could render: nothing is made for them.
+      {"ArrayOfTwoToTheThirtyOne", "new Array(2147483647)", kNoList, kEmptyEntry, false, "too long to render"},
+      {"ArrayOfAHundredMillion", "new Array(100000000)", kNoList, kEmptyEntry, false, "too long to render"},
+      // Long work inside built-ins, the regexp matcher and its compiler is stopped.
+      {"JoinOfAHugeArray", "new Array(300000000).join(\"\")", kNoList, kEmptyEntry, false, kNotParsed},
+      {"BacktrackingRegExp", "/^(a+)+$/.test(\"" + std::string(40, 'a') + "!\")", kNoList, kEmptyEntry, false,
+       kNotParsed},
+      {"QuadraticIndexOf", "\"a\".repeat(2000000).indexOf(\"a\".repeat(1000000)+\"b\")", kNoList, kEmptyEntry,
+       false, kNotParsed},
+      {"CaseFoldedClassesRegExp", "new RegExp(\"[\\\\u0000-\\\\uffff]\".repeat(5000),\"i\")", kNoList,
+       kEmptyEntry, false, kNotParsed},
+      {"EndlessLoop", "(function(){for(;;);})()", kNoList, kEmptyEntry, false, kNotParsed},
+      // Every field read evaluates each item again: the load's budget ends it.
+      {"FiftyEndlessLoops", "[" + Repeat(kLoop + ",", 49) + kLoop + "]", kNoList, "、", true, "ran out of time"},
+      // Memory: a bomb runs into the instance's ceiling, and a script that
+      // goes on after it does not spend its time collecting garbage.
+      {"MemoryBomb", "(function(){var a=[];for(;;){a.push(new Array(100000).join(\"x\"))}})()", kNoList,
+       kEmptyEntry, false, kNotParsed},
+      {"ArrayBomb", "(function(){var a=[];for(;;){a.push([1,2,3,4,5,6,7,8])}})()", kNoList, kEmptyEntry, false,
+       kNotParsed},
+      {"DoublingString", "(function(){var a=\"x\";for(;;){a=a+a}})()", kNoList, kEmptyEntry, false, kNotParsed},
+      {"PushingAfterOutOfMemory",
+       "(function(){var a=[];for(;;){try{a.push(new Array(100000).join(\"x\"))}catch(e){}}})()", kNoList,
+       kEmptyEntry, false, kNotParsed},
+      {"HugeString", "\"x\".repeat(1073741824)", kNoList, kEmptyEntry, false, kNotParsed},
+      // Deep nesting fails before the native stack does.
+      {"DeepNesting", std::string(200000, '[') + std::string(200000, ']'), kNoList, kEmptyEntry, false, kNotParsed},
+      {"DeepFunctions", "(" + Repeat("function(){", 2400) + Repeat("}", 2400) + ")", kNoList, kEmptyEntry, false,
+       kNotParsed},
+      // The engine's own objects are not there: no finalizer (which could run
+      // at teardown and re-arm itself for ever), no coroutine, no raw buffer.
+      {"FinalizerOnEveryObject", "(Duktape.fin(Object.prototype,function(){}),[{\"num\":1,\"question\":\"q\"}])",
+       kNoList, kEmptyEntry, false, kNotParsed},
+      {"ThrowingFinalizer", "(Duktape.fin(Object.prototype,function(){null.x}),{})", kNoList, kEmptyEntry, false,
+       kNotParsed},
+      {"RecursiveCoroutines",
+       "(function r(){Duktape.Thread.resume(new Duktape.Thread(function(){r()}))})()", kNoList, kEmptyEntry,
+       false, kNotParsed},
+      {"EngineObjectsAreAbsent",
+       "[{\"num\":typeof Duktape+typeof CBOR+typeof Buffer+typeof Uint8Array.allocPlain,"
+       "\"question\":typeof TextEncoder+typeof performance}]",
+       kOk, "undefinedundefinedundefinedundefined、undefinedundefined\r\n\r\n\r\n"},
+      // No host function exists to reach files or the process.
+      {"ProbesForTheHost",
+       "[{\"num\":typeof require+typeof process+typeof print+typeof load+typeof readFile,"
+       "\"question\":typeof XMLHttpRequest+typeof alert+typeof console}]",
+       kOk, "undefinedundefinedundefinedundefinedundefined、undefinedundefinedundefined\r\n\r\n\r\n"},
+      // A change to a prototype stays in the list's own engine instance:
+      // the field reads, each in an instance of its own, do not see it.
+      {"PrototypeChange",
+       "(Object.prototype.num = \"polluted\", Object.prototype.optionNum = \"X\", "
+       "[{\"question\":\"Q\",\"lpQuestionAnswerList\":[{\"contentType\":\"c\"}],\"num\":1}])",
+       kOk, "1、Q\r\n    、c\r\n\r\n"},
+      // Statements spliced around the list run in the list's own
+      // instance and reach nothing else: here the list is the number 1.
+      {"StatementsAroundTheList", "1); var injected = (2", kOk, ""},
+  };
+}
+
+}  // namespace
+
+const std::string kEmptyEntry = "、\r\n\r\n\r\n";
+
+std::string PageWithList(const std::string& list) {
+  return "<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
+         "<input type='hidden' value = '" +
+         list + "' id='questoinList'/></div>\r\n</body></html>\r\n";
+}
+
+const std::vector<ListCase>& ListCases() {
+  static const std::vector<ListCase> cases = MakeCases();
+  return cases;
+}
+
+}  // namespace hostile

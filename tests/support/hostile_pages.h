@@ -1,0 +1,28 @@
+#pragma once
+// Pages that a careless or hostile author could make, with the outcome each
+// must have: the one table that the command-line program and the window are
+// both tested against, under short bounds (hostile_bounds.h).
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+// A page whose hidden input holds the given list (UTF-8).
+std::string PageWithList(const std::string& list);
+
+struct ListCase {
+  const char* name;
+  std::string list;          // the hidden input's value
+  int status;                // examtext-cli's
+  std::string out;           // UTF-8: the whole output (the box's text), or its start when outIsPrefix
+  bool outIsPrefix = false;
+  const char* errPart = "";  // in examtext-cli's standard error
+};
+
+// Every list case, in the table's order.
+const std::vector<ListCase>& ListCases();
+
+// What a list that does not render leaves: an empty entry.
+extern const std::string kEmptyEntry;
+
+}  // namespace hostile
