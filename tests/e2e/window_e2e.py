@@ -76,10 +76,11 @@ def type_into(window, text):
             xdotool("windowfocus", "--sync", window)
 
 
-def load(window, path, notice=False):
+def load(window, path, notice=False, think=TICK_AND_MORE):
+    """Presses 读入 and answers the dialog after `think` seconds."""
     xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
     dialog = visible_window(DIALOG_TITLE)
-    time.sleep(TICK_AND_MORE)
+    time.sleep(think)
     type_into(dialog, path)
     until("the dialog to close", lambda: window_gone(dialog), deadline=5.0)
     if notice:
@@ -119,6 +120,15 @@ def main():
         check(box_becomes(window, NO_QUESTIONS), "a UTF-16 page shows the notice, then the empty entry")
         load(window, os.path.join(folder, "示例试卷-utf8.html"))
         check(box_becomes(window, sample), "the 50-question sample page fills the box")
+        # A person who takes longer in the dialog than a load's 30 s of script
+        # time, for a list that needs the engine (a number of 17 digits).
+        with open(os.path.join(folder, "big-number.html"), "w", encoding="utf-8", newline="") as page:
+            page.write("<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
+                       "<input type='hidden' value = '[{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]'"
+                       " id='questoinList'/></div>\r\n</body></html>\r\n")
+        load(window, os.path.join(folder, "big-number.html"), think=35.0)
+        check(box_becomes(window, "1、q\r\n\r\n\r\n".encode()),
+              "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
 
         # The start of the list, nothing selected, for the picture.
         xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")

@@ -28,10 +28,12 @@
 #include "support/current_directory.h"
 #include "support/generated_page.h"
 #include "support/person.h"
+#include "load/window_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace load_test;
 using support::Person;
 using support::VisibleTopLevel;
 using test_files::kNoQuestions;
@@ -67,67 +69,6 @@ std::string LargePagePath() {
 Text LargePageExpected() { return test_files::Gbk(sample::GeneratedPageTextUtf8(kLargePageQuestions)); }
 std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
 Text BasicExpected() { return ReadFile(kPages / "basic-expected-gbk.txt"); }
-
-// Dispatches the window thread's events until done() or a deadline that
-// only a hang misses.
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::milliseconds limit = 30s) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limit.count()) return false;
-    gui::WaitWithMessagePump(5);
-  }
-  return true;
-}
-
-// Where the timer itself is not what a test is about: the load's end is
-// waited for, and a tick is called at once to tidy up after it.
-template <typename Done>
-bool LoadEndsAndTheTickTidies(Done done) {
-  if (!PumpUntil([&] { return done() && (!g_workerThread || IsThreadRunning(g_workerThread) != 1); })) return false;
-  OnTimerTick();  // no tick waits now: a waiting one would have held the pump
-  return g_workerThread == nullptr;
-}
-
-// Dispatches for a while, for checks that something does not happen.
-void PumpFor(std::chrono::milliseconds time) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < time.count()) gui::WaitWithMessagePump(5);
-}
-
-class LoadWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitGlobals();
-    ASSERT_TRUE(window_.Load());
-    frame_ = gui::WidgetOf(window_.Handle());
-    ASSERT_NE(frame_, nullptr);
-  }
-
-  void TearDown() override {
-    StopWorkerForExit();
-    ReleaseGlobals();
-    NewSession();
-    thread_layer::EndProcessExitForTests();
-    EXPECT_EQ(VisibleTopLevel<QDialog>(), nullptr) << "no dialog outlives its session";
-  }
-
-  QPushButton* Button(const char* name) {
-    return frame_->findChild<QPushButton*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
-  }
-  void ClickLoad() { QTest::mouseClick(Button("按钮1"), Qt::LeftButton); }
-  void ClickPause() { Button("按钮2")->click(); }  // hidden: no mouse can reach it
-  Text Box() { return window_.编辑框2.Content(); }
-  Text PauseCaption() { return window_.按钮2.Caption(); }
-  static bool Tidied() { return g_workerThread == nullptr; }
-
-  support::KeepCurrentDirectory keepDirectory_;
-  support::HangGuard hangGuard_{std::chrono::seconds(60)};
-  MainWindow window_;
-  QWidget* frame_ = nullptr;
-};
 
 // ---- as a person uses the window: the real dialogs and the real timer ----
 
