@@ -22,4 +22,8 @@ void JsonOperations(std::string_view data);
 // two must read alike.
 void JsonDifferential(std::string_view data);
 
+// A script, run where large texts, arrays and objects are at hand: whatever
+// built-ins it calls, the call ends by its limit and a small slack.
+void BuiltinCalls(std::string_view data);
+
 }  // namespace fuzz

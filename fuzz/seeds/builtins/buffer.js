@@ -1,0 +1,1 @@
+new Buffer(S).toString('hex')

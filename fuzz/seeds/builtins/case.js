@@ -1,0 +1,1 @@
+U.repeat(64).toUpperCase().toLowerCase()

@@ -1,0 +1,1 @@
+CBOR.decode(CBOR.encode(A))

@@ -1,0 +1,1 @@
+var h = {}, t = h; try { for (;;) { t.n = {}; t = t.n } } catch (e) {} for (;;) { try { t.n = {}; t = t.n } catch (x) {} }

@@ -1,0 +1,1 @@
+var b = S.slice(0, -1) + 'b'; for (;;) { var c = S < b }

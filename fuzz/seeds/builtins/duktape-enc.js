@@ -1,0 +1,1 @@
+Duktape.dec('hex', 'ff' + 'ab'.repeat(1000)); Duktape.enc('jx', O); Duktape.act(-1); Duktape.info(O); Duktape.gc()

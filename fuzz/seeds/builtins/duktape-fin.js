@@ -1,0 +1,1 @@
+Duktape.fin(Object.prototype, function () { for (;;) {} }); ({})

@@ -1,0 +1,1 @@
+(function r() { Duktape.Thread.resume(new Duktape.Thread(function () { r() })) })()

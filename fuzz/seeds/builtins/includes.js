@@ -1,0 +1,1 @@
+S.includes(S.slice(1) + 'b')

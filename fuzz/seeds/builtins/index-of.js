@@ -1,0 +1,1 @@
+S.indexOf(S.slice(1) + 'b')

@@ -1,0 +1,1 @@
+JSON.parse(JSON.stringify(A.map(function (x) { return U })))

@@ -1,0 +1,1 @@
+Object.keys(O).length; for (var k in O) {}

@@ -1,0 +1,1 @@
+S.lastIndexOf('b' + S.slice(1))

@@ -1,0 +1,1 @@
+var a = []; for (;;) { try { a.push(S + a.length) } catch (e) {} }

@@ -1,0 +1,1 @@
+Uint8Array.allocPlain(1 << 20); Uint8Array.plainOf(new Uint8Array(8))

@@ -1,0 +1,1 @@
+N.reduce(function (x) { return x }, 0)

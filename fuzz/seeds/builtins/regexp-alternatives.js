@@ -1,0 +1,1 @@
+new RegExp('a|'.repeat(20000) + 'a').test(S)

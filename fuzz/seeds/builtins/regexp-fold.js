@@ -1,0 +1,1 @@
+new RegExp('[\\u0000-\\uffff]'.repeat(200), 'i')

@@ -1,0 +1,1 @@
+S.replace(S.slice(1) + 'b', U)

@@ -1,0 +1,1 @@
+A.slice().sort(function (a, b) { return a - b }).join()

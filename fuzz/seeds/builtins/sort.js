@@ -1,0 +1,1 @@
+A.map(function () { return S }).sort()

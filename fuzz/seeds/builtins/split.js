@@ -1,0 +1,1 @@
+S.split(S.slice(1) + 'b').length
