@@ -28,7 +28,11 @@ void BuiltinCalls(std::string_view data) {
   EngineBounds bounds;
   script_engine::Engine engine = script_engine::Engine::Create();
   FUZZ_CHECK(engine && engine.SelectLanguage("JavaScript"));
-  FUZZ_CHECK(engine.AddCode(kLargeValues));
+  {
+    // Making the values is not what is measured: it gets time of its own.
+    const ScopedOverride<std::chrono::milliseconds> setUp(script_engine::testing::TimeLimit(), std::chrono::seconds(10));
+    FUZZ_CHECK(engine.AddCode(kLargeValues));
+  }
   const auto start = std::chrono::steady_clock::now();
   engine.AddCode(Text(data));
   FUZZ_CHECK(std::chrono::steady_clock::now() - start < script_engine::testing::TimeLimit().Get() + kSlack);
