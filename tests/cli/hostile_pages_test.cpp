@@ -4,9 +4,11 @@
 // about the process (memory, stack, pipes) run as the real program.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +23,9 @@
 #include "platform/core/thread.h"
 #include "support/hostile_bounds.h"
 #include "support/hostile_pages.h"
+#ifndef _WIN32
 #include "support/run_program.h"
+#endif
 #include "support/temporary_folder.h"
 #include "support/test_files.h"
 
@@ -111,6 +115,7 @@ TEST_F(HostilePages, ThePageItselfIsBounded) {
   EXPECT_EQ(RunBounded({Write("junk.bin", junk)}).status, kCliNoQuestionList);
 }
 
+#ifndef _WIN32
 // A list that needs the engine (a number of 17 digits) behind a pipe whose
 // writer takes longer than the whole budget of script time: the waiting is
 // not script time, and the page renders in full.
@@ -126,6 +131,8 @@ TEST_F(HostilePages, ASlowPipeSpendsNoScriptTime) {
   EXPECT_EQ(o.status, kCliOk) << o.err;
   EXPECT_EQ(o.out, "1、q\r\n\r\n\r\n");
 }
+
+#endif
 
 // Deep pages on a thread whose stack is small: the engine looks at the
 // native stack, so they fail as lists that do not parse.
@@ -155,6 +162,7 @@ TEST_F(HostilePages, DeepPagesOnASmallStack) {
   }
 }
 
+#ifndef _WIN32
 // The real program: what it is given never makes it allocate past a ceiling
 // or die, and its memory follows the page.
 class HostileProgram : public HostilePages {
@@ -273,5 +281,7 @@ TEST_F(HostileProgram, APageOutOfMemoryFailsAlone) {
   ASSERT_GE(run.out.size(), expected.size());
   EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
 }
+
+#endif  // the real program
 
 }  // namespace

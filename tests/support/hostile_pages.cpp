@@ -1,11 +1,21 @@
 #include "support/hostile_pages.h"
 
+#include <initializer_list>
+
 namespace hostile {
 namespace {
 
 // examtext-cli's statuses, as app/cli.h gives them.
 constexpr int kOk = 0;
 constexpr int kNoList = 2;
+
+// The pieces one after another (appended: GCC 12 warns falsely about
+// "literal" + std::string chains).
+std::string Join(std::initializer_list<std::string> pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) out += piece;
+  return out;
+}
 
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
@@ -31,7 +41,7 @@ std::vector<ListCase> MakeCases() {
        kEmptyEntry, false, kNotParsed},
       {"EndlessLoop", "(function(){for(;;);})()", kNoList, kEmptyEntry, false, kNotParsed},
       // Every field read evaluates each item again: the load's budget ends it.
-      {"FiftyEndlessLoops", "[" + Repeat(kLoop + ",", 49) + kLoop + "]", kNoList, "、", true, "ran out of time"},
+      {"FiftyEndlessLoops", Join({"[", Repeat(kLoop + ",", 49), kLoop, "]"}), kNoList, "、", true, "ran out of time"},
       // Memory: a bomb runs into the instance's ceiling, and a script that
       // goes on after it does not spend its time collecting garbage.
       {"MemoryBomb", "(function(){var a=[];for(;;){a.push(new Array(100000).join(\"x\"))}})()", kNoList,
@@ -45,7 +55,7 @@ std::vector<ListCase> MakeCases() {
       {"HugeString", "\"x\".repeat(1073741824)", kNoList, kEmptyEntry, false, kNotParsed},
       // Deep nesting fails before the native stack does.
       {"DeepNesting", std::string(200000, '[') + std::string(200000, ']'), kNoList, kEmptyEntry, false, kNotParsed},
-      {"DeepFunctions", "(" + Repeat("function(){", 2400) + Repeat("}", 2400) + ")", kNoList, kEmptyEntry, false,
+      {"DeepFunctions", Join({"(", Repeat("function(){", 2400), Repeat("}", 2400), ")"}), kNoList, kEmptyEntry, false,
        kNotParsed},
       // The engine's own objects are not there: no finalizer (which could run
       // at teardown and re-arm itself for ever), no coroutine, no raw buffer.

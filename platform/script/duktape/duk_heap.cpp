@@ -115,14 +115,19 @@ struct StackBounds {
   std::uintptr_t low = 0;
   std::uintptr_t margin = 0;
 #ifdef _WIN32
-  // The stack's reservation starts at the allocation base of any address on
-  // it (GetCurrentThreadStackLimits would say the same, from Windows 8 on),
-  // and the thread's block gives its top.
+  // The stack is one reservation: its allocation base is the low end, and
+  // the end of its last region the high end (GetCurrentThreadStackLimits
+  // would say the same, from Windows 8 on).
   StackBounds() {
     MEMORY_BASIC_INFORMATION region{};
     if (VirtualQuery(&region, &region, sizeof region) == 0) return;
     const auto lowest = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
-    const auto highest = reinterpret_cast<std::uintptr_t>(reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase);
+    std::uintptr_t highest = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    MEMORY_BASIC_INFORMATION next{};
+    while (VirtualQuery(reinterpret_cast<void*>(highest), &next, sizeof next) != 0 &&
+           next.AllocationBase == region.AllocationBase && next.RegionSize > 0) {
+      highest = reinterpret_cast<std::uintptr_t>(next.BaseAddress) + next.RegionSize;
+    }
     if (highest <= lowest) return;
     // The guard pages and the stack-overflow handler's reserve sit at the
     // low end: keep well above them.
