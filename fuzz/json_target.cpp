@@ -24,7 +24,8 @@ class Reader {
   }
   // A text of up to 255 bytes, its length first.
   Text Piece() {
-    const std::size_t n = std::min<std::size_t>(Byte(), m_data.size());
+    const unsigned char length = Byte();  // before the size is looked at: it takes a byte
+    const std::size_t n = std::min<std::size_t>(length, m_data.size());
     Text piece(m_data.substr(0, n));
     m_data.remove_prefix(n);
     return piece;

@@ -48,10 +48,11 @@ def box_becomes(reader, expected):
         return False
 
 
-def load(window, path, notice=False):
+def load(window, path, notice=False, think=TICK_AND_MORE):
+    """Presses 读入 and answers the dialog after `think` seconds."""
     xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
     dialog = visible_window(DIALOG_TITLE)
-    time.sleep(TICK_AND_MORE)  # the window's timer ticks while the person looks
+    time.sleep(think)  # the window's timer ticks while the person looks
     xdotool("windowfocus", "--sync", dialog)
     xdotool("type", "--delay", "20", path)
     time.sleep(0.3)
@@ -61,6 +62,13 @@ def load(window, path, notice=False):
         time.sleep(TICK_AND_MORE)
         xdotool("windowfocus", "--sync", box)
         xdotool("key", "Return")
+
+
+def write_page(path, question_list):
+    """A page whose hidden input holds the list."""
+    with open(path, "w", encoding="utf-8", newline="") as page:
+        page.write("<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
+                   "<input type='hidden' value = '%s' id='questoinList'/></div>\r\n</body></html>\r\n" % question_list)
 
 
 def main():
@@ -89,8 +97,19 @@ def main():
         check(box_becomes(reader, expected), "a UTF-8 page loaded next: the box shows its questions")
         load(window, "Z:" + os.path.join(work, "sample-utf16.html").replace("/", "\\"), notice=True)
         check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
+        # A page whose list sets a finalizer on every object (which once kept
+        # the engine busy for ever), then one that needs the engine, chosen
+        # after longer in the dialog than a load's 30 s of script time.
+        write_page(os.path.join(work, "finalizer.html"),
+                   '(Duktape.fin(Object.prototype,function(){}),[{"num":1,"question":"q"}])')
+        load(window, "Z:" + os.path.join(work, "finalizer.html").replace("/", "\\"))
+        check(box_becomes(reader, NO_QUESTIONS), "a page that asks for the engine's finalizers: the empty entry")
+        write_page(os.path.join(work, "big-number.html"), '[{"id":12345678901234567,"num":1,"question":"q"}]')
+        load(window, "Z:" + os.path.join(work, "big-number.html").replace("/", "\\"), think=35.0)
+        check(box_becomes(reader, "1、q\r\n\r\n\r\n".encode()),
+              "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
         load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
-        check(box_becomes(reader, expected), "a GBK page again after the notice")
+        check(box_becomes(reader, expected), "a GBK page again after the notice and the engine's pages")
 
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
 
