@@ -3,7 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+# One Windows tree per architecture: build-windows-x64, build-windows-x86.
 WINDOWS_BUILD ?= build-windows
+WINDOWS_ARCHS ?= x64 x86
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 0
 
@@ -43,27 +45,38 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text fuzz_pipeline fuzz_json fuzz_differential fuzz_builtins
 	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
-# The Windows programs, cross-built with mingw-w64 (the Linux build gives
-# the code page tables that the cross-check compares and the CLI it is
-# compared with), and their tests under Wine.
+# The Windows programs, cross-built with mingw-w64 for x64 and x86 (the
+# Linux build gives the code page tables that the cross-check compares and
+# the CLI it is compared with), and their tests under Wine.
 windows: build
 	@bash tools/install-deps.sh windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DEXAMTEXT_HOST_GBK_TABLES=$(abspath $(BUILD))/platform/core/gbk_tables.cpp \
-	  -DEXAMTEXT_HOST_CLI=$(abspath $(BUILD))/app/examtext-cli
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@for arch in $(WINDOWS_ARCHS); do \
+	  toolchain=cmake/mingw-w64-x86_64.cmake; [ $$arch = x86 ] && toolchain=cmake/mingw-w64-i686.cmake; \
+	  cmake -S . -B $(WINDOWS_BUILD)-$$arch -DCMAKE_TOOLCHAIN_FILE=$$toolchain -DCMAKE_BUILD_TYPE=Release \
+	    -DEXAMTEXT_HOST_GBK_TABLES=$(abspath $(BUILD))/platform/core/gbk_tables.cpp \
+	    -DEXAMTEXT_HOST_CLI=$(abspath $(BUILD))/app/examtext-cli && \
+	  cmake --build $(WINDOWS_BUILD)-$$arch -j $(JOBS) || exit 1; \
+	done
 
 test-windows: windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@status=0; for arch in $(WINDOWS_ARCHS); do \
+	  echo "== Windows $$arch, under Wine"; \
+	  (cd $(WINDOWS_BUILD)-$$arch && ctest --output-on-failure -j $(JOBS)) || status=1; \
+	done; exit $$status
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)-x64 $(WINDOWS_BUILD)-x86
 
-# A zip of the two Windows programs, the sample pages and a short README.
+# One zip per architecture: the two Windows programs, the sample pages and
+# a README in Chinese and English.
 dist-windows: windows
-	rm -rf $(WINDOWS_BUILD)/dist && mkdir -p $(WINDOWS_BUILD)/dist/examtext/samples
-	cp $(WINDOWS_BUILD)/app/examtext.exe $(WINDOWS_BUILD)/app/examtext-cli.exe $(WINDOWS_BUILD)/dist/examtext/
-	cp samples/*.html samples/expected-output.txt $(WINDOWS_BUILD)/dist/examtext/samples/
-	cp dist/README-windows.txt $(WINDOWS_BUILD)/dist/examtext/README.txt
-	cd $(WINDOWS_BUILD)/dist && LC_ALL=C.UTF-8 cmake -E tar cf ../examtext-windows-x64.zip --format=zip examtext
-	@echo "$(WINDOWS_BUILD)/examtext-windows-x64.zip"
+	@for arch in $(WINDOWS_ARCHS); do \
+	  out=$(WINDOWS_BUILD)-$$arch/dist && rm -rf $$out && mkdir -p $$out/examtext/samples && \
+	  cp $(WINDOWS_BUILD)-$$arch/app/examtext.exe $(WINDOWS_BUILD)-$$arch/app/examtext-cli.exe $$out/examtext/ && \
+	  cp samples/*.html samples/expected-output.txt $$out/examtext/samples/ && \
+	  cp dist/README-windows.txt $$out/examtext/README.txt && \
+	  version=$$(sed -n 's/^project(examtext VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) && \
+	  zip=examtext-$$version-windows-$$arch.zip && \
+	  (cd $$out && rm -f ../$$zip && LC_ALL=C.UTF-8 cmake -E tar cf ../$$zip --format=zip examtext) && \
+	  echo "$(WINDOWS_BUILD)-$$arch/$$zip" || exit 1; \
+	done

@@ -119,7 +119,7 @@ int IsThreadRunning(HANDLE thread) {
   return static_cast<int>(r);
 }
 
-DWORD WorkerEntry(void*) {
+DWORD WINAPI WorkerEntry(void*) {
   WindowOutputBox box;
   LoadQuestionFile(WorkerLoadHost(), *g_json, box);
   box.Flush();

@@ -19,7 +19,7 @@ int StartThread(LPTHREAD_START_ROUTINE entry, int parameter, HANDLE& handle, int
 int IsThreadRunning(HANDLE thread);
 
 // The worker thread's routine: one whole load.
-DWORD WorkerEntry(void* parameter);
+DWORD WINAPI WorkerEntry(void* parameter);
 
 // What the worker's load uses: g_dialog's open-file dialog, the program's
 // folder, and the UTF-16 notice as a message box without an owner.

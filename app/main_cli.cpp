@@ -8,6 +8,7 @@
 #include <io.h>
 
 #include "platform/core/codepage.h"
+#include "platform/core/system_library.h"
 #include "platform/core/win_types.h"
 #else
 #include <unistd.h>
@@ -37,6 +38,7 @@ void BufferOutput() {
 // character outside the code page. The output's bytes are the text's own,
 // no CR added before LF.
 int wmain(int argc, wchar_t** argv) {
+  RestrictLibrarySearch();  // before anything can load a library
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
   BufferOutput();

@@ -45,6 +45,14 @@ Text UpToNul(const char* buffer, std::size_t size) {
   return Text(buffer, nul ? static_cast<const char*>(nul) - buffer : size);
 }
 
+// A root folder ("C:\\", "/") ends in the separator already. Looked at by
+// characters: a two-byte character may end in the byte of a backslash.
+bool EndsInSeparator(const Text& folder) {
+  std::size_t last = Text::npos;
+  for (std::size_t i = 0; std::size_t n = text::CharLength(folder, i); i += n) last = n == 1 ? i : Text::npos;
+  return last != Text::npos && folder[last] == commdlg::kPathSeparator;
+}
+
 const char* OrNull(const std::optional<Text>& text) { return text ? text->c_str() : nullptr; }
 
 using DialogFunction = BOOL (*)(OPENFILENAMEA*);
@@ -163,7 +171,7 @@ Text CommonDialog::OpenFiles(std::optional<bool> preview, std::optional<Text> ti
   // Split at the NULs themselves: on this platform a name may hold a "|".
   std::vector<Text> pieces = SplitAtNuls(selection);
   Text folder = pieces.front();
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (!EndsInSeparator(folder)) folder += commdlg::kPathSeparator;
   Text paths;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     paths += folder;

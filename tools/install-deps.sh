@@ -8,10 +8,13 @@ case "${1:-}" in
   bench) packages=(jq python3) ;;                 # the peers the load benchmark runs beside the tool
   fuzz) packages=(clang libclang-rt-14-dev) ;;    # libFuzzer and the sanitizers' runtimes
   windows) packages=(
-  mingw-w64 g++-mingw-w64-x86-64-posix  # the cross compiler (POSIX threads: std::thread)
-  wine64                                # runs the tests
+  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix  # the cross compilers (POSIX threads: std::thread)
+  wine64 wine32:i386                    # runs the tests, 64- and 32-bit (i386 added to dpkg first)
   googletest                            # GoogleTest's source, built for Windows
-  locales                               # zh_CN.UTF-8: Wine's ANSI code page 936
+  locales                               # zh_CN.UTF-8: Wine's ANSI code page 936; en_US.UTF-8: another
+  python3 xvfb xauth xdotool            # the end-to-end runs under Wine
+  librsvg2-bin                          # the icon's pictures, from app/examtext.svg
+  zip                                   # the zips for Windows
 ) ;;
   *) packages=(
   build-essential cmake pkg-config
@@ -25,17 +28,31 @@ case "${1:-}" in
 ) ;;
 esac
 
+# 32-bit Wine comes from the i386 architecture, which dpkg must know first.
+need_i386() { [ "${1:-}" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i386; }
+if need_i386 "${1:-}"; then
+  [ "$(id -u)" -eq 0 ] || { echo "add the i386 architecture as root: dpkg --add-architecture i386" >&2; exit 1; }
+  dpkg --add-architecture i386
+  apt-get update -qq
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
-# Wine takes its ANSI code page from the locale, which must exist.
-need_locale() { [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; }
+# Wine takes its ANSI code page from the locale, which must exist: the
+# users' Chinese one, and an English one for the tests of other locales.
+need_locale() {
+  [ "${1:-}" = windows ] || return 1
+  ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' || ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'
+}
 make_locale() {
-  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  for l in zh_CN en_US; do
+    sed -i "s/^# *$l.UTF-8 UTF-8/$l.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen || echo "$l.UTF-8 UTF-8" >>/etc/locale.gen
+  done
   locale-gen >/dev/null
 }
 

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with the users' settings: a Chinese
-# locale (ANSI code page 936) and a prefix of the build's own, made on first
-# use, in which a crash ends the program instead of opening a dialog.
+# locale (ANSI code page 936; EXAMTEXT_WINE_LANG gives another) and a prefix
+# of the build's own, made on first use, in which a crash ends the program
+# instead of opening a dialog. A 32-bit program runs in 32-bit Wine, in the
+# same prefix.
 set -euo pipefail
-export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/examtext-wine}
+export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/examtext-wine-wow64}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}  # no Mono or Gecko installer dialogs
-export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-wine=$(command -v wine64 || true)
-[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
-[ -z "$wine" ] && { echo "wine64 is missing: run tools/install-deps.sh windows" >&2; exit 127; }
+export LANG=${EXAMTEXT_WINE_LANG:-zh_CN.UTF-8}
+export LC_ALL=$LANG
+
+# The machine a PE file is for: its COFF header's first field.
+pe_machine() {
+  python3 - "$1" <<'PY' 2>/dev/null || echo unknown
+import struct, sys
+with open(sys.argv[1], "rb") as f:
+    data = f.read(4096)
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+print({0x14C: "x86", 0x8664: "x64"}.get(struct.unpack_from("<H", data, pe + 4)[0], "unknown"))
+PY
+}
+
+find_wine() {  # x86|x64
+  local names
+  if [ "$1" = x86 ]; then names=(/usr/lib/wine/wine wine); else names=(/usr/lib/wine/wine64 wine64); fi
+  for w in "${names[@]}"; do
+    if [ -x "$w" ] || command -v "$w" >/dev/null 2>&1; then echo "$w"; return; fi
+  done
+}
+
+arch=x64
+[ $# -gt 0 ] && [ -f "$1" ] && arch=$(pe_machine "$1")
+[ "$arch" = unknown ] && arch=x64
+wine=$(find_wine "$arch")
+[ -z "$wine" ] && { echo "wine for $arch is missing: run tools/install-deps.sh windows" >&2; exit 127; }
+wine64=$(find_wine x64)
+[ -z "$wine64" ] && wine64=$wine
 if [ ! -e "$WINEPREFIX/.examtext-ready" ]; then
   mkdir -p "$WINEPREFIX"
   (
     flock 9
     if [ ! -e "$WINEPREFIX/.examtext-ready" ]; then
-      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+      "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
       touch "$WINEPREFIX/.examtext-ready"
     fi
   ) 9>"$WINEPREFIX/.examtext-lock"

@@ -18,7 +18,7 @@
 #define ResumeThread CooperativeResumeThread
 #define CloseHandle CooperativeCloseHandle
 #else
-using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
+using LPTHREAD_START_ROUTINE = DWORD(WINAPI*)(void* parameter);
 
 constexpr DWORD CREATE_SUSPENDED = 0x4;
 constexpr DWORD WAIT_OBJECT_0 = 0;

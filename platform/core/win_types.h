@@ -26,6 +26,10 @@ using LPARAM = std::intptr_t;
 using COLORREF = DWORD;
 using HRESULT = LONG;
 
+// Windows' calling convention of its callbacks (a thread's routine): the
+// C one everywhere but 32-bit Windows.
+#define WINAPI
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 constexpr HRESULT S_OK = 0;

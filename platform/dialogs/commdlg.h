@@ -1,7 +1,7 @@
 #pragma once
 // The common dialogs as Windows offers them (file open/save, with or without
-// a preview pane, and font), shown with Qt. Texts and paths in the records
-// are GBK; this platform's path separator is "/".
+// a preview pane, and font): on Linux shown with Qt, on Windows Windows' own.
+// Texts and paths in the records are GBK.
 //
 // A dialog called on a thread without windows (any but the window thread) is
 // shown by the window thread without an owner and blocks only the calling
@@ -10,11 +10,26 @@
 #include "platform/core/win_types.h"
 
 #ifdef _WIN32
-// Windows' own dialogs, shown on the calling thread.
+// Windows' own dialogs, shown on the calling thread. The records are the
+// system's A records, with GBK texts; the calls are ours (commdlg_windows):
+// each hands Windows the W form of its record, converted with code page 936
+// whatever the system's ANSI code page, and converts what comes back the
+// same way. A name or face that has no GBK form comes back as a cancel.
 #include <commdlg.h>
-#include <vfw.h>  // the preview variants
+
+#define GetOpenFileNameA Cp936GetOpenFileNameA
+#define GetSaveFileNameA Cp936GetSaveFileNameA
+#define ChooseFontA Cp936ChooseFontA
 
 constexpr DWORD CHOOSEFONT_SIZE = sizeof(CHOOSEFONTA);
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* record);
+BOOL GetSaveFileNameA(OPENFILENAMEA* record);
+// The preview variants live in msvfw32.dll, which is loaded from the system
+// folder on their first use only.
+BOOL GetOpenFileNamePreview(OPENFILENAMEA* record);
+BOOL GetSaveFileNamePreviewA(OPENFILENAMEA* record);
+BOOL ChooseFontA(CHOOSEFONTA* record);
 #else
 // The short (version 4) form of the record, the size Windows checks for.
 constexpr DWORD OPENFILENAME_SIZE_VERSION_400A = 76;
@@ -116,5 +131,12 @@ namespace commdlg {
 // The calling thread's waiting window messages are handled (nothing on a
 // thread without a queue of its own).
 void ProcessWaitingMessages();
+
+// What stands between a folder and a name in this platform's paths.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 }  // namespace commdlg

@@ -1,5 +1,6 @@
 #pragma once
-// The Windows message box, shown with Qt. Texts are GBK.
+// The Windows message box: on Linux shown with Qt, on Windows Windows' own.
+// Texts are GBK.
 #include "platform/core/text.h"
 #include "platform/core/win_types.h"
 
@@ -29,5 +30,10 @@ constexpr int IDNO = 7;
 // owner: the window thread shows it, only the calling thread waits, and the
 // other windows stay usable. On the window thread, MB_TASKMODAL without an
 // owner blocks that thread's windows; an owner is blocked in any case.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+#else
+// Windows' own box, given the W form of the texts, converted with code page
+// 936 whatever the system's ANSI code page (message_box_windows.cpp).
+#define MessageBoxA Cp936MessageBoxA
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 #endif

@@ -134,6 +134,17 @@ TEST_F(HostilePages, ASlowPipeSpendsNoScriptTime) {
 
 #endif
 
+struct CliCall {
+  std::string path;
+  Outcome outcome;
+};
+
+DWORD WINAPI RunCliOnThisThread(void* call) {
+  auto* c = static_cast<CliCall*>(call);
+  c->outcome = RunCliNow({c->path});
+  return 0;
+}
+
 // Deep pages on a thread whose stack is small: the engine looks at the
 // native stack, so they fail as lists that do not parse.
 TEST_F(HostilePages, DeepPagesOnASmallStack) {
@@ -141,19 +152,9 @@ TEST_F(HostilePages, DeepPagesOnASmallStack) {
     const hostile::ListCase* found = nullptr;
     for (const hostile::ListCase& c : hostile::ListCases()) found = c.name == std::string(name) ? &c : found;
     ASSERT_NE(found, nullptr) << name;
-    struct Call {
-      std::string path;
-      Outcome outcome;
-    } call{Write(std::string(name) + ".html", PageWithList(found->list)), {}};
+    CliCall call{Write(std::string(name) + ".html", PageWithList(found->list)), {}};
     DWORD id = 0;
-    HANDLE thread = CreateThread(
-        nullptr, 512 << 10,
-        [](void* p) -> DWORD {
-          auto* c = static_cast<Call*>(p);
-          c->outcome = RunCliNow({c->path});
-          return 0;
-        },
-        &call, 0, &id);
+    HANDLE thread = CreateThread(nullptr, 512 << 10, RunCliOnThisThread, &call, 0, &id);
     ASSERT_NE(thread, nullptr);
     ASSERT_EQ(WaitForSingleObject(thread, 120000), WAIT_OBJECT_0) << name;
     CloseHandle(thread);

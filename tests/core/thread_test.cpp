@@ -32,7 +32,7 @@ struct Stepper {
   std::atomic<bool> stop{false};
   std::atomic<bool> exited{false};
 
-  static DWORD Run(void* p) {
+  static DWORD WINAPI Run(void* p) {
     auto* self = static_cast<Stepper*>(p);
     while (!self->stop) {
       thread_layer::SuspensionPoint();
@@ -48,7 +48,7 @@ struct Stepper {
   }
 };
 
-DWORD StoreParameter(void* p) {
+DWORD WINAPI StoreParameter(void* p) {
   *static_cast<int*>(p) = 42;
   return 0;
 }
@@ -96,8 +96,10 @@ TEST(Threads, CreationCanBeMadeToFail) {
   CloseHandle(h);
 }
 
+DWORD WINAPI Throw(void*) { throw std::runtime_error("lost"); }
+
 TEST(Threads, AnExceptionEndsTheThreadAndNotTheProcess) {
-  HANDLE h = CreateThread(nullptr, 0, [](void*) -> DWORD { throw std::runtime_error("lost"); }, nullptr, 0, nullptr);
+  HANDLE h = CreateThread(nullptr, 0, Throw, nullptr, 0, nullptr);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(WaitForSingleObject(h, kDeadlineMs), WAIT_OBJECT_0);
   CloseHandle(h);

@@ -374,11 +374,13 @@ TEST(LoadWithoutEngine, TheWindowOpensAndEveryLoadRendersTheEmptyList) {
   thread_layer::EndProcessExitForTests();
 }
 
+DWORD WINAPI ReturnAtOnce(void*) { return 0; }
+
 TEST(LoadControl, ThreadStateOfBadHandles) {
   EXPECT_EQ(IsThreadRunning(nullptr), -1);
   HANDLE h = nullptr;
   DWORD id = 0;
-  EXPECT_EQ(StartThread([](void*) -> DWORD { return 0; }, 0, h, 0, id), 1);
+  EXPECT_EQ(StartThread(ReturnAtOnce, 0, h, 0, id), 1);
   EXPECT_NE(id, 0u);
   EXPECT_EQ(IsThreadRunning(h), -1) << "not kept: the handle was closed at once";
 }

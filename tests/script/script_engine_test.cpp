@@ -337,15 +337,14 @@ TEST(ScriptEngineBounds, DeepNestingFailsCleanlyOnAWorkerThread) { std::thread(E
 
 // The native stack is looked at, not assumed: a thread with a small stack
 // fails the same calls cleanly.
+DWORD WINAPI ExpectDeepNestingFailsOnThisThread(void*) {
+  ExpectDeepNestingFails();
+  return 0;
+}
+
 TEST(ScriptEngineBounds, DeepNestingFailsCleanlyOnASmallStack) {
   DWORD id = 0;
-  HANDLE thread = CreateThread(
-      nullptr, 512 << 10,
-      [](void*) -> DWORD {
-        ExpectDeepNestingFails();
-        return 0;
-      },
-      nullptr, 0, &id);
+  HANDLE thread = CreateThread(nullptr, 512 << 10, ExpectDeepNestingFailsOnThisThread, nullptr, 0, &id);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(WaitForSingleObject(thread, 120000), WAIT_OBJECT_0);
   CloseHandle(thread);

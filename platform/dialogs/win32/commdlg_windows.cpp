@@ -1,10 +1,247 @@
 #include "platform/dialogs/commdlg.h"
+#include "platform/dialogs/win32/commdlg_windows_testing.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/codepage.h"
+#include "platform/core/system_library.h"
+#include "platform/core/text.h"
 #include "platform/gui/gui_runtime.h"
+
+// The Parts call the dialogs by their A names, with GBK records. Passing
+// those records to the A calls would let Windows read them in the system's
+// ANSI code page, which is GBK only under a Chinese locale: elsewhere every
+// title and file name is garbled, and a chosen name outside that code page
+// comes back as a look-alike. So each A call here hands Windows the W form
+// of its record, converted with code page 936 explicitly, and converts what
+// comes back the same way: the bytes the Parts see are those of GBK on any
+// Windows.
 
 namespace commdlg {
 
-// The calling thread's queue, dispatched as the GUI runtime's waits do.
 void ProcessWaitingMessages() { gui::ProcessPendingMessages(); }
 
 }  // namespace commdlg
+
+namespace {
+
+using commdlg::testing::WideDialogs;
+
+// A GBK text (up to its NUL) as Windows' UTF-16; none for none.
+std::optional<std::wstring> Wide(const char* gbk) {
+  if (!gbk) return std::nullopt;
+  return GbkToWide(gbk);
+}
+const wchar_t* OrNull(const std::optional<std::wstring>& text) { return text ? text->c_str() : nullptr; }
+
+// A list of texts each ended by a NUL, the last by two (a filter).
+std::optional<std::wstring> WideList(const char* gbk) {
+  if (!gbk) return std::nullopt;
+  std::wstring list;
+  for (const char* piece = gbk; *piece; piece += std::char_traits<char>::length(piece) + 1) {
+    list += GbkToWide(piece);
+    list += L'\0';
+  }
+  list += L'\0';
+  return list;
+}
+
+// What Windows wrote into a name buffer: one text, or with multiple
+// selection a folder and names, each ended by a NUL; as GBK with the same
+// NULs. None when a piece has no GBK form: another name would stand for it.
+std::optional<std::string> GbkNames(const std::wstring& buffer, bool several) {
+  std::string names;
+  std::size_t at = 0;
+  do {
+    const std::size_t end = std::min(buffer.find(L'\0', at), buffer.size());
+    if (end == at) break;
+    std::optional<std::string> piece = Utf16ToGbkExact(FromWchar(std::wstring_view(buffer).substr(at, end - at)));
+    if (!piece) return std::nullopt;
+    names += *piece;
+    names += '\0';
+    at = end + 1;
+  } while (several && at < buffer.size());
+  if (several) names += '\0';
+  return names;
+}
+
+// Where the name starts in a path (after its last separator, read by
+// characters) and where its extension starts (after the last dot of the
+// name; 0 without one), in bytes, as Windows gives them.
+void FillOffsets(OPENFILENAMEA& record, const std::string& path, bool several) {
+  std::size_t nameStart = 0;
+  if (several && path.find('\0') < path.size() && path[path.find('\0') + 1] != '\0') {
+    nameStart = path.find('\0') + 1;  // the first name after the folder
+  } else {
+    for (std::size_t i = 0; std::size_t n = text::CharLength(path, i); i += n) {
+      if (n == 1 && (path[i] == '\\' || path[i] == '/' || path[i] == ':')) nameStart = i + 1;
+    }
+  }
+  std::size_t extension = 0;
+  const std::size_t nameEnd = path.find('\0', nameStart);
+  for (std::size_t i = nameStart; i < nameEnd;) {
+    const std::size_t n = text::CharLength(path, i);
+    if (n == 0) break;
+    if (n == 1 && path[i] == '.') extension = i + 1;
+    i += n;
+  }
+  record.nFileOffset = static_cast<WORD>(std::min<std::size_t>(nameStart, 0xFFFF));
+  record.nFileExtension = static_cast<WORD>(std::min<std::size_t>(extension, 0xFFFF));
+}
+
+using FileCall = BOOL (*)(OPENFILENAMEW*);
+
+BOOL AskWithWideRecord(OPENFILENAMEA* record, FileCall call) {
+  if (!record || !call || !record->lpstrFile || record->nMaxFile == 0) return FALSE;
+  const bool several = (record->Flags & OFN_ALLOWMULTISELECT) != 0;
+  const std::optional<std::wstring> filter = WideList(record->lpstrFilter);
+  const std::optional<std::wstring> folder = Wide(record->lpstrInitialDir);
+  const std::optional<std::wstring> title = Wide(record->lpstrTitle);
+  const std::optional<std::wstring> extension = Wide(record->lpstrDefExt);
+  // Units never outnumber GBK bytes: whatever fits the A buffer fits here.
+  std::wstring file(record->nMaxFile, L'\0');
+  const std::wstring initial = GbkToWide(std::string(record->lpstrFile, strnlen(record->lpstrFile, record->nMaxFile)));
+  std::copy(initial.begin(), initial.end(), file.begin());
+  std::wstring fileTitle(record->nMaxFileTitle, L'\0');
+
+  OPENFILENAMEW wide{};
+  wide.lStructSize = record->lStructSize == sizeof(OPENFILENAMEA) ? sizeof(OPENFILENAMEW) : OPENFILENAME_SIZE_VERSION_400W;
+  wide.hwndOwner = record->hwndOwner;
+  wide.hInstance = record->hInstance;
+  wide.lpstrFilter = OrNull(filter);
+  wide.nFilterIndex = record->nFilterIndex;
+  wide.lpstrFile = file.data();
+  wide.nMaxFile = record->nMaxFile;
+  wide.lpstrFileTitle = record->nMaxFileTitle > 0 && record->lpstrFileTitle ? fileTitle.data() : nullptr;
+  wide.nMaxFileTitle = wide.lpstrFileTitle ? record->nMaxFileTitle : 0;
+  wide.lpstrInitialDir = OrNull(folder);
+  wide.lpstrTitle = OrNull(title);
+  // A hook or template of the A record would be handed W records: none is passed.
+  wide.Flags = record->Flags & ~static_cast<DWORD>(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE);
+  wide.lpstrDefExt = OrNull(extension);
+  wide.lCustData = record->lCustData;
+  if (!call(&wide)) return FALSE;
+
+  const std::optional<std::string> names = GbkNames(file, several);
+  if (!names || names->size() > record->nMaxFile) return FALSE;  // no GBK form, or too long for the buffer
+  std::fill(record->lpstrFile, record->lpstrFile + record->nMaxFile, '\0');
+  std::copy(names->begin(), names->end(), record->lpstrFile);
+  FillOffsets(*record, *names, several);
+  if (wide.lpstrFileTitle) {
+    const std::optional<std::string> titleGbk = Utf16ToGbkExact(FromWchar(fileTitle.c_str()));
+    if (titleGbk && titleGbk->size() < record->nMaxFileTitle) {
+      std::copy(titleGbk->c_str(), titleGbk->c_str() + titleGbk->size() + 1, record->lpstrFileTitle);
+    }
+  }
+  record->nFilterIndex = wide.nFilterIndex;
+  record->Flags = (record->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) | wide.Flags;
+  return TRUE;
+}
+
+// The preview dialogs, from msvfw32.dll in the system folder, loaded on
+// their first use: that library is not one of Windows' known ones, so a
+// copy beside the program would otherwise be taken instead.
+template <class Function>
+Function PreviewFunction(const char* name) {
+  static SystemLibrary library(L"msvfw32.dll");
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(library.Function(name)));
+}
+
+BOOL SystemOpenPreview(OPENFILENAMEW* record) {
+  using Call = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const Call call = PreviewFunction<Call>("GetOpenFileNamePreviewW");
+  return call ? call(record) : FALSE;
+}
+
+BOOL SystemSavePreview(OPENFILENAMEW* record) {
+  using Call = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const Call call = PreviewFunction<Call>("GetSaveFileNamePreviewW");
+  return call ? call(record) : FALSE;
+}
+
+BOOL SystemOpen(OPENFILENAMEW* record) { return GetOpenFileNameW(record); }
+BOOL SystemSave(OPENFILENAMEW* record) { return GetSaveFileNameW(record); }
+BOOL SystemChooseFont(CHOOSEFONTW* record) { return ChooseFontW(record); }
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* record) { return AskWithWideRecord(record, WideDialogs().Get().open); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* record) { return AskWithWideRecord(record, WideDialogs().Get().save); }
+BOOL GetOpenFileNamePreview(OPENFILENAMEA* record) {
+  return AskWithWideRecord(record, WideDialogs().Get().openPreview);
+}
+BOOL GetSaveFileNamePreviewA(OPENFILENAMEA* record) {
+  return AskWithWideRecord(record, WideDialogs().Get().savePreview);
+}
+
+BOOL ChooseFontA(CHOOSEFONTA* record) {
+  if (!record || !record->lpLogFont) return FALSE;
+  const LOGFONTA& given = *record->lpLogFont;
+  LOGFONTW font{};
+  font.lfHeight = given.lfHeight;
+  font.lfWidth = given.lfWidth;
+  font.lfEscapement = given.lfEscapement;
+  font.lfOrientation = given.lfOrientation;
+  font.lfWeight = given.lfWeight;
+  font.lfItalic = given.lfItalic;
+  font.lfUnderline = given.lfUnderline;
+  font.lfStrikeOut = given.lfStrikeOut;
+  font.lfCharSet = given.lfCharSet;
+  font.lfOutPrecision = given.lfOutPrecision;
+  font.lfClipPrecision = given.lfClipPrecision;
+  font.lfQuality = given.lfQuality;
+  font.lfPitchAndFamily = given.lfPitchAndFamily;
+  const std::wstring face = GbkToWide(std::string(given.lfFaceName, strnlen(given.lfFaceName, LF_FACESIZE)));
+  std::copy_n(face.c_str(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
+
+  CHOOSEFONTW wide{};
+  wide.lStructSize = sizeof wide;
+  wide.hwndOwner = record->hwndOwner;
+  wide.hDC = record->hDC;
+  wide.lpLogFont = &font;
+  wide.Flags = record->Flags & ~static_cast<DWORD>(CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE |
+                                                   CF_USESTYLE);
+  wide.rgbColors = record->rgbColors;
+  wide.lCustData = record->lCustData;
+  wide.hInstance = record->hInstance;
+  wide.nSizeMin = record->nSizeMin;
+  wide.nSizeMax = record->nSizeMax;
+  if (!WideDialogs().Get().chooseFont(&wide)) return FALSE;
+
+  // A face without a GBK form would come back as another face's name.
+  const std::optional<std::string> chosenFace = Utf16ToGbkExact(FromWchar(font.lfFaceName));
+  if (!chosenFace || chosenFace->size() >= LF_FACESIZE) return FALSE;
+  LOGFONTA& chosen = *record->lpLogFont;
+  chosen.lfHeight = font.lfHeight;
+  chosen.lfWidth = font.lfWidth;
+  chosen.lfEscapement = font.lfEscapement;
+  chosen.lfOrientation = font.lfOrientation;
+  chosen.lfWeight = font.lfWeight;
+  chosen.lfItalic = font.lfItalic;
+  chosen.lfUnderline = font.lfUnderline;
+  chosen.lfStrikeOut = font.lfStrikeOut;
+  chosen.lfCharSet = font.lfCharSet;
+  chosen.lfOutPrecision = font.lfOutPrecision;
+  chosen.lfClipPrecision = font.lfClipPrecision;
+  chosen.lfQuality = font.lfQuality;
+  chosen.lfPitchAndFamily = font.lfPitchAndFamily;
+  std::fill(std::begin(chosen.lfFaceName), std::end(chosen.lfFaceName), '\0');
+  std::copy(chosenFace->begin(), chosenFace->end(), chosen.lfFaceName);
+  record->iPointSize = wide.iPointSize;
+  record->rgbColors = wide.rgbColors;
+  record->nFontType = wide.nFontType;
+  return TRUE;
+}
+
+namespace commdlg::testing {
+
+Overridable<SystemDialogs>& WideDialogs() {
+  static Overridable<SystemDialogs> calls(
+      SystemDialogs{SystemOpen, SystemSave, SystemOpenPreview, SystemSavePreview, SystemChooseFont});
+  return calls;
+}
+
+}  // namespace commdlg::testing
