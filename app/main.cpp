@@ -4,6 +4,9 @@
 int main(int argc, char** argv) {
 #ifdef _WIN32
   RestrictLibrarySearch();  // before anything can load a library
+  // What the window's controls and dialogs bring in, taken from the system
+  // folder before anything asks for it by name.
+  KeepSystemLibraries({L"uxtheme.dll", L"dwmapi.dll"});
 #endif
   return RunProgram(argc, argv);
 }

@@ -5,6 +5,7 @@
 // otherwise: the process restricts its search at start, and the libraries it
 // loads itself come from the system folder by their full path.
 #ifdef _WIN32
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/win_types.h"
@@ -14,6 +15,13 @@
 // Windows 7 with its update KB2533623 on; without it, at least the current
 // folder is left out). Called first thing at start.
 void RestrictLibrarySearch();
+
+// Loads these libraries from the system folder now and keeps them for the
+// process's life: a library that Windows' own libraries load later by name
+// is then the one already loaded. (Wine's own libraries load some of them,
+// uxtheme.dll among them, without the search that RestrictLibrarySearch
+// restricts, so that a copy beside the program was taken there.)
+void KeepSystemLibraries(std::initializer_list<const wchar_t*> names);
 
 // A library of the system folder, loaded when first asked for a function
 // and freed with the object.

@@ -20,6 +20,31 @@ void RestrictLibrarySearch() {
   SetDllDirectoryW(L"");  // the current folder out of the search at least
 }
 
+namespace {
+
+// The library's full path in the system folder.
+std::wstring InSystemFolder(const std::wstring& name) {
+  std::wstring path(MAX_PATH, L'\0');
+  const UINT n = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+  if (n == 0 || n >= path.size()) return {};
+  path.resize(n);
+  return path + L'\\' + name;
+}
+
+HMODULE LoadFromSystemFolder(const std::wstring& name) {
+  if (SearchFlagsKnown()) return LoadLibraryExW(name.c_str(), nullptr, kSearchSystem32);
+  // By its full path; what it needs in turn is looked for beside it, in the
+  // system folder, and not beside the program.
+  const std::wstring path = InSystemFolder(name);
+  return path.empty() ? nullptr : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+}  // namespace
+
+void KeepSystemLibraries(std::initializer_list<const wchar_t*> names) {
+  for (const wchar_t* name : names) LoadFromSystemFolder(name);  // never freed: kept for the process
+}
+
 SystemLibrary::~SystemLibrary() {
   if (m_module) FreeLibrary(m_module);
 }
@@ -27,20 +52,7 @@ SystemLibrary::~SystemLibrary() {
 FARPROC SystemLibrary::Function(const char* name) {
   if (!m_tried) {
     m_tried = true;
-    if (SearchFlagsKnown()) {
-      m_module = LoadLibraryExW(m_name.c_str(), nullptr, kSearchSystem32);
-    } else {
-      // By its full path in the system folder; what it needs in turn is
-      // looked for beside it, there, and not beside the program.
-      std::wstring path(MAX_PATH, L'\0');
-      const UINT n = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
-      if (n > 0 && n < path.size()) {
-        path.resize(n);
-        path += L'\\';
-        path += m_name;
-        m_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-      }
-    }
+    m_module = LoadFromSystemFolder(m_name);
   }
   return m_module ? GetProcAddress(m_module, name) : nullptr;
 }

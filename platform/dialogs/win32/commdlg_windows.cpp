@@ -141,30 +141,53 @@ BOOL AskWithWideRecord(OPENFILENAMEA* record, FileCall call) {
   return TRUE;
 }
 
-// The preview dialogs, from msvfw32.dll in the system folder, loaded on
-// their first use: that library is not one of Windows' known ones, so a
-// copy beside the program would otherwise be taken instead.
-template <class Function>
-Function PreviewFunction(const char* name) {
+// The dialogs come from the system folder when first shown: msvfw32.dll
+// (the preview variants) is not one of Windows' known libraries, and
+// comdlg32.dll, which is, brings in the common controls and uxtheme.dll,
+// which are not; loaded at start, those would be looked for beside the
+// program before the search is restricted.
+SystemLibrary& Comdlg32() {
+  static SystemLibrary library(L"comdlg32.dll");
+  return library;
+}
+
+SystemLibrary& Msvfw32() {
   static SystemLibrary library(L"msvfw32.dll");
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(library.Function(name)));
+  return library;
+}
+
+template <class Call>
+Call DialogFunction(SystemLibrary& library, const char* name) {
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(library.Function(name)));
+}
+
+using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+
+BOOL SystemOpen(OPENFILENAMEW* record) {
+  const FileDialog call = DialogFunction<FileDialog>(Comdlg32(), "GetOpenFileNameW");
+  return call ? call(record) : FALSE;
+}
+
+BOOL SystemSave(OPENFILENAMEW* record) {
+  const FileDialog call = DialogFunction<FileDialog>(Comdlg32(), "GetSaveFileNameW");
+  return call ? call(record) : FALSE;
 }
 
 BOOL SystemOpenPreview(OPENFILENAMEW* record) {
-  using Call = BOOL(WINAPI*)(OPENFILENAMEW*);
-  const Call call = PreviewFunction<Call>("GetOpenFileNamePreviewW");
+  const FileDialog call = DialogFunction<FileDialog>(Msvfw32(), "GetOpenFileNamePreviewW");
   return call ? call(record) : FALSE;
 }
 
 BOOL SystemSavePreview(OPENFILENAMEW* record) {
-  using Call = BOOL(WINAPI*)(OPENFILENAMEW*);
-  const Call call = PreviewFunction<Call>("GetSaveFileNamePreviewW");
+  const FileDialog call = DialogFunction<FileDialog>(Msvfw32(), "GetSaveFileNamePreviewW");
   return call ? call(record) : FALSE;
 }
 
-BOOL SystemOpen(OPENFILENAMEW* record) { return GetOpenFileNameW(record); }
-BOOL SystemSave(OPENFILENAMEW* record) { return GetSaveFileNameW(record); }
-BOOL SystemChooseFont(CHOOSEFONTW* record) { return ChooseFontW(record); }
+BOOL SystemChooseFont(CHOOSEFONTW* record) {
+  using FontDialog = BOOL(WINAPI*)(CHOOSEFONTW*);
+  const FontDialog call = DialogFunction<FontDialog>(Comdlg32(), "ChooseFontW");
+  return call ? call(record) : FALSE;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/codepage.h"
+#include "platform/core/system_library.h"
 
 namespace gui::win32 {
 namespace {
@@ -22,13 +23,23 @@ std::map<const DropTarget*, Handlers>& AllHandlers() {
   return handlers;
 }
 
+// shell32.dll is known to Windows, but what it brings in with it (the
+// common controls, and with them uxtheme.dll) is not: it is loaded from the
+// system folder when a drop first needs it, after the search is restricted.
+UINT QueryDroppedFile(HDROP drop, UINT index, wchar_t* name, UINT size) {
+  using Query = UINT(WINAPI*)(HDROP, UINT, wchar_t*, UINT);
+  static SystemLibrary shell32(L"shell32.dll");
+  static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(shell32.Function("DragQueryFileW")));
+  return query ? query(drop, index, name, size) : 0;
+}
+
 // The paths of a drop of files: one, or each followed by "\r\n".
 Text DroppedFiles(HDROP drop) {
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = QueryDroppedFile(drop, 0xFFFFFFFF, nullptr, 0);
   Text text;
   for (UINT i = 0; i < count; ++i) {
-    std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+    std::wstring name(QueryDroppedFile(drop, i, nullptr, 0) + 1, L'\0');
+    name.resize(QueryDroppedFile(drop, i, name.data(), static_cast<UINT>(name.size())));
     text += WideToGbk(name);
     if (count > 1) text += "\r\n";
   }
