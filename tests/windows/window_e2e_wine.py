@@ -25,12 +25,13 @@ desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
 
 
 def read_window(reader):
-    """The window's outer size and the box's text (UTF-8), or None."""
+    """What read_window.exe reports (its lines up to "text") and the box's
+    text (UTF-8), or None."""
     result = subprocess.run([WINE, reader, WINDOW_TITLE], capture_output=True, timeout=desktop.DEADLINE)
     if result.returncode != 0:
         return None
-    first, _, text = result.stdout.partition(b"\n")
-    return first.decode(), text
+    facts, _, text = result.stdout.partition(b"\ntext\n")
+    return facts.decode("utf-8", "replace").splitlines(), text
 
 
 def box_becomes(reader, expected):
@@ -88,7 +89,7 @@ def main():
         app = subprocess.Popen([WINE, os.path.join(work, os.path.basename(program))], cwd=work)
         window = visible_window(WINDOW_TITLE)
         first = until("the window read back", lambda: read_window(reader))
-        check(first[0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0])
+        check(first[0][0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0][0])
         check(first[1] == b"", "the box starts empty")
 
         load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))

@@ -8,6 +8,7 @@
 #include "platform/core/codepage.h"
 #include "platform/gui/gui_runtime.h"
 #include "platform/gui/screen.h"
+#include "platform/gui/win32/dpi_windows.h"
 #include "platform/gui/win32/drop_target_windows.h"
 #include "platform/gui/win32/runtime_windows.h"
 #include "platform/gui/window_thread.h"
@@ -24,15 +25,47 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"ExamtextForm";
 constexpr UINT_PTR kFirstId = 100;  // control and timer identifiers: kFirstId + index in the form
 
-// What a loaded window needs while it runs: its form, and a brush for each
-// coloured control.
+// Sent when the window moves to a screen of another scaling, or the
+// scaling changes (Windows 8.1 on; not in Windows 7's headers).
+constexpr UINT kDpiChanged = 0x02E0;
+
+// What a loaded window needs while it runs: its form, a brush for each
+// coloured control, and its font at the DPI it is shown at.
 struct Loaded {
   const WindowForm* form = nullptr;
   std::map<HWND, HBRUSH> brushes;
+  HFONT font = nullptr;
+  UINT dpi = 96;
   ~Loaded() {
     for (auto& [control, brush] : brushes) DeleteObject(brush);
+    if (font) DeleteObject(font);
   }
 };
+
+// Every text the window shows of its own, for the font's glyph check: the
+// captions, and the mark that stands in every line of the box.
+std::wstring FormTexts(const WindowForm& form) {
+  std::wstring texts = GbkToWide(form.caption);
+  for (const ComponentForm& c : form.components) texts += GbkToWide(c.caption);
+  return texts + L"\u3001";
+}
+
+// Places the controls and gives them the font for the DPI: on creation,
+// and whenever the window moves to a screen of another scaling.
+void Arrange(HWND window, Loaded& loaded, UINT dpi) {
+  HFONT font = win32::MakeFormFont(loaded.form->font, dpi, FormTexts(*loaded.form));
+  for (std::size_t i = 0; i < loaded.form->components.size(); ++i) {
+    const ComponentForm& c = loaded.form->components[i];
+    HWND control = GetDlgItem(window, static_cast<int>(kFirstId + i));
+    if (!control || (c.kind != ComponentKind::Button && c.kind != ComponentKind::EditBox)) continue;
+    SetWindowPos(control, nullptr, win32::Scaled(c.left, dpi), win32::Scaled(c.top, dpi), win32::Scaled(c.width, dpi),
+                 win32::Scaled(c.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (loaded.font) DeleteObject(loaded.font);
+  loaded.font = font;
+  loaded.dpi = dpi;
+}
 
 std::map<HWND, std::unique_ptr<Loaded>>& LoadedForms() {
   static std::map<HWND, std::unique_ptr<Loaded>> forms;
@@ -76,6 +109,15 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
       }
       break;
+    case kDpiChanged:
+      if (loaded) {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Arrange(window, *loaded, HIWORD(wParam));
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       RevokeDragDrop(window);
       if (loaded) {
@@ -112,13 +154,11 @@ void RegisterFormClass() {
   static_cast<void>(registered);
 }
 
-HWND MakeControl(HWND parent, const ComponentForm& c, UINT_PTR id, HFONT font) {
+// Placed and given its font by Arrange.
+HWND MakeControl(HWND parent, const ComponentForm& c, UINT_PTR id) {
   const wchar_t* controlClass = c.kind == ComponentKind::Button ? L"BUTTON" : L"EDIT";
-  HWND control = CreateWindowExW(c.exStyle, controlClass, GbkToWide(c.caption).c_str(), WS_CHILD | c.style, c.left,
-                                 c.top, c.width, c.height, parent, reinterpret_cast<HMENU>(id),
-                                 GetModuleHandleW(nullptr), nullptr);
-  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return control;
+  return CreateWindowExW(c.exStyle, controlClass, GbkToWide(c.caption).c_str(), WS_CHILD | c.style, c.left, c.top,
+                         c.width, c.height, parent, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
@@ -131,10 +171,14 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
   }
   RegisterFormClass();
   win32::Building() = true;
-  const Origin origin = form.centreOnScreen ? CentredOrigin(form.width, form.height) : Origin{form.left, form.top};
+  // Sizes and places are the form's, at 96 DPI: scaled to the screen's.
+  const UINT dpi = win32::SystemDpi();
+  const int width = win32::Scaled(form.width, dpi), height = win32::Scaled(form.height, dpi);
+  const Origin origin = form.centreOnScreen ? CentredOrigin(width, height)
+                                            : Origin{win32::Scaled(form.left, dpi), win32::Scaled(form.top, dpi)};
   HWND handle = CreateWindowExW(form.exStyle, kWindowClass, GbkToWide(form.caption).c_str(), form.style & ~WS_VISIBLE,
-                                origin.left, origin.top, form.width, form.height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+                                origin.left, origin.top, width, height, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
   if (!handle) {
     win32::Building() = false;
     return false;
@@ -147,17 +191,16 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
   win32::AddLoadedWindow(handle);
   ComponentBinder::Bind(window, handle);
 
-  const auto font = static_cast<HFONT>(GetStockObject(form.font));
   i = 0;
   for (Component* component : components) {
     const ComponentForm& c = form.components[i];
     const UINT_PTR id = kFirstId + i++;
     switch (c.kind) {
       case ComponentKind::Button:
-        ComponentBinder::Bind(*component, MakeControl(handle, c, id, font));
+        ComponentBinder::Bind(*component, MakeControl(handle, c, id));
         break;
       case ComponentKind::EditBox: {
-        HWND edit = MakeControl(handle, c, id, font);
+        HWND edit = MakeControl(handle, c, id);
         ComponentBinder::Bind(*component, edit);
         SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.textLimit), 0);
         state.brushes[edit] = CreateSolidBrush(c.backColor);
@@ -172,6 +215,7 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
         break;
     }
   }
+  Arrange(handle, state, win32::DpiOf(handle));
   if (form.onCreated) form.onCreated();
   win32::Building() = false;
   ShowWindow(handle, SW_SHOW);

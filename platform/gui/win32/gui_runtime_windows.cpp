@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/codepage.h"
+#include "platform/core/system_library.h"
 #include "platform/core/thread.h"
 #include "platform/gui/win32/runtime_windows.h"
 #include "platform/gui/exit_list.h"
@@ -92,7 +93,24 @@ struct Runtime::State {
   bool shutDown = false;
 };
 
+namespace {
+
+// Sharp at every scaling: per monitor (version 2) from Windows 10 1703 on,
+// the system's scaling before. The manifest asks for the same; this holds
+// where a manifest is not read.
+void BecomeDpiAware() {
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+  if (const SetContext set = SystemFunction<SetContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    if (set(perMonitorV2)) return;
+  }
+  SetProcessDPIAware();
+}
+
+}  // namespace
+
 Runtime::Runtime(int, char**) : m_state(std::make_unique<State>()) {
+  BecomeDpiAware();
   if (OleInitialize(nullptr) >= 0) ++t_oleCount;
   g_windowThreadId = GetCurrentThreadId();
   g_callWindow = MakeCallWindow();
