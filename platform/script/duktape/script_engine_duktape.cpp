@@ -369,8 +369,10 @@ Overridable<std::chrono::milliseconds>& TimeLimit() {
   return limit;
 }
 
+// A 32-bit process has 2 to 4 GiB of addresses in all: an instance gets a
+// quarter of the smaller.
 Overridable<std::size_t>& MemoryLimit() {
-  static Overridable<std::size_t> limit(std::size_t{1} << 30);
+  static Overridable<std::size_t> limit(sizeof(void*) >= 8 ? std::size_t{1} << 30 : std::size_t{512} << 20);
   return limit;
 }
 
