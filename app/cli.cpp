@@ -11,6 +11,7 @@
 #include "json/engine_ref.h"
 #include "json/json_object.h"
 #include "platform/core/file.h"
+#include "platform/core/scoped_override.h"
 #include "platform/script/script_engine.h"
 #include "platform/core/codepage.h"
 
@@ -105,6 +106,8 @@ int LoadPageWithinMemory(const PageName& page, StreamBox& box, std::ostream& err
 }
 
 int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  // --one-engine holds for this run only (the switch is the process's).
+  const ScopedOverride<bool> oneEngine(json::OneEnginePerObject(), json::OneEnginePerObject().Get());
   bool gbk = false;
   std::vector<PageName> pages;
   bool optionsEnded = false;
@@ -132,6 +135,10 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (pages.empty()) {
     err << kUsage;
     return kCliUsage;
+  }
+  // Said once, so that a report made in this mode says so.
+  if (json::OneEnginePerObject().Get()) {
+    err << "examtext-cli: every list is read through one script engine per JSON object (slow)\n";
   }
   StreamBox box(out, gbk);
   int status = kCliOk;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -158,8 +159,13 @@ class Instance {
   script_engine::Engine m_engine;
 };
 
+namespace {
+std::atomic<std::uint64_t> g_instancesMade{0};
+}  // namespace
+
 EngineRef EngineRef::Create(const Text& rootName) {
   if (!script_engine::CanCreate()) return {};
+  ++g_instancesMade;
   EngineRef created;
   created.m_instance = std::make_shared<Instance>(rootName);
   if (OneEnginePerObject().Get() && !created.m_instance->Real()) return {};
@@ -205,6 +211,8 @@ std::optional<bool> EngineRef::ClearNatively() {
   if (!m_instance) return std::nullopt;
   return m_instance->ClearNatively();
 }
+
+std::uint64_t testing::InstancesMade() { return g_instancesMade.load(); }
 
 Overridable<bool>& OneEnginePerObject() {
   static Overridable<bool> one([] {

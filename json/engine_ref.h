@@ -8,6 +8,7 @@
 // first call that needs script moves the document into a real engine
 // instance (the support script loaded, the document's text evaluated again,
 // as the object's own steps did) and there it stays.
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -84,5 +85,11 @@ void ForgetTexts();
 // For checking the native answers against the engine's, and for bug reports;
 // on when the environment variable EXAMTEXT_ONE_ENGINE is 1.
 Overridable<bool>& OneEnginePerObject();
+
+namespace testing {
+// How many instances EngineRef::Create has made (one per JsonObject's Init
+// and Parse), for tests that count engine instances against them.
+std::uint64_t InstancesMade();
+}  // namespace testing
 
 }  // namespace json

@@ -2,6 +2,7 @@
 // Test hooks of the script engine.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/core/scoped_override.h"
 #include "platform/script/script_engine.h"
@@ -17,6 +18,10 @@ Overridable<std::chrono::milliseconds>& TimeLimit();
 Overridable<std::size_t>& MemoryLimit();
 // The script time of a load that does not give its own. Default: 30 s.
 Overridable<std::chrono::milliseconds>& LoadBudgetLimit();
+
+// How many instances Engine::Create has made since the process started: a
+// test's proof that a path ran on the engine, or did not.
+std::uint64_t InstancesMade();
 
 // Makes the instance hit a fatal engine error, as an internal failure of the
 // engine would. The instance is broken from then on and fails every call;

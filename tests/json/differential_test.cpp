@@ -37,6 +37,20 @@ TEST(FastPathAgainstOneEngine, PagesRenderAndReadAlike) {
   }
 }
 
+// What the speed rests on: a page's plain list is read and rendered without
+// starting an engine at all.
+TEST(FastPathAgainstOneEngine, PlainListsStartNoEngine) {
+  for (const char* name : {"示例试卷-utf8.html", "示例试卷-gbk.html"}) {
+    const Text list =
+        ReadQuestionPage(test_files::GbkPath(test_files::kSamples / test_files::Utf8Name(name)), [] {}).questionList;
+    ASSERT_FALSE(list.empty()) << name;
+    EXPECT_EQ(json_observe::EnginesMadeRendering(list), 0u) << name;
+    EXPECT_EQ(json_observe::EnginesMadeOnTheFastPath(list, {1, 3, 1000, false}), 0u) << name;
+  }
+  const Text basic = ReadQuestionPage(test_files::GbkPath(test_files::kPages / "basic-utf8.html"), [] {}).questionList;
+  EXPECT_EQ(json_observe::EnginesMadeRendering(basic), 0u);
+}
+
 TEST(FastPathAgainstOneEngine, JsonTestSuiteReadsAlike) {
   const fs::path folder = test_files::kJsonSuite / "test_parsing";
   int files = 0;

@@ -1,6 +1,7 @@
 #include "support/json_observe.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "json/engine_ref.h"
 #include "json/json_object.h"
 #include "platform/core/scoped_override.h"
+#include "platform/script/script_engine_testing.h"
 #include "support/recording_box.h"
 
 namespace json_observe {
@@ -109,14 +111,38 @@ std::optional<std::string> FirstDifference(const std::vector<std::string>& fast,
   return std::nullopt;
 }
 
+// An observation with what it cost: the engine instances it made, and the
+// object instances it made them for.
+struct Counted {
+  std::vector<std::string> lines;
+  std::uint64_t engines = 0;
+  std::uint64_t objects = 0;
+};
+
+Counted Count(const std::function<std::vector<std::string>()>& observe) {
+  const std::uint64_t engines = script_engine::testing::InstancesMade();
+  const std::uint64_t objects = json::testing::InstancesMade();
+  Counted counted{observe()};
+  counted.engines = script_engine::testing::InstancesMade() - engines;
+  counted.objects = json::testing::InstancesMade() - objects;
+  return counted;
+}
+
+// The same observation on the fast path and on one engine per object. The
+// second must really have run on engines, one for every object at least,
+// or the two would only be the fast path twice.
 std::optional<std::string> BothWays(const std::function<std::vector<std::string>()>& observe) {
-  const std::vector<std::string> fast = observe();
-  std::vector<std::string> engine;
+  const Counted fast = Count(observe);
+  Counted engine;
   {
     ScopedOverride<bool> oneEngine(json::OneEnginePerObject(), true);
-    engine = observe();
+    engine = Count(observe);
   }
-  return FirstDifference(fast, engine);
+  if (engine.objects == 0 || engine.engines < engine.objects) {
+    return "the one-engine run made " + std::to_string(engine.engines) + " engine instances for " +
+           std::to_string(engine.objects) + " objects: it did not run on the engine";
+  }
+  return FirstDifference(fast.lines, engine.lines);
 }
 
 }  // namespace
@@ -164,6 +190,15 @@ std::optional<std::string> Difference(const Text& text, Depth depth) {
 
 std::optional<std::string> RenderingDifference(const Text& questionList) {
   return BothWays([&] { return ObserveRendering(questionList); });
+}
+
+std::uint64_t EnginesMadeOnTheFastPath(const Text& text, Depth depth) {
+  depth.writes = false;
+  return Count([&] { return Observe(text, depth); }).engines;
+}
+
+std::uint64_t EnginesMadeRendering(const Text& questionList) {
+  return Count([&] { return ObserveRendering(questionList); }).engines;
 }
 
 }  // namespace json_observe

@@ -4,6 +4,7 @@
 // again as a page's rendering parses them), then a few writes, each result
 // one line. Run on the fast path and on one engine instance per object, the
 // two must read the same, line for line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,14 @@ std::vector<std::string> Observe(const Text& text, Depth depth = {});
 std::vector<std::string> ObserveRendering(const Text& questionList);
 
 // The sequence on both paths: the first line where they part, or nothing.
+// That the one-engine run made an engine instance for every object it made
+// is checked too: when it did not, that is the difference reported.
 std::optional<std::string> Difference(const Text& text, Depth depth = {});
 std::optional<std::string> RenderingDifference(const Text& questionList);
+
+// The engine instances that the reads of Observe (no writes), or a
+// rendering, made on the fast path: none for a list of plain JSON.
+std::uint64_t EnginesMadeOnTheFastPath(const Text& text, Depth depth = {});
+std::uint64_t EnginesMadeRendering(const Text& questionList);
 
 }  // namespace json_observe

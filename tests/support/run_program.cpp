@@ -21,6 +21,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment(options.environment);
+  for (char** name = environ; *name; ++name) environment.emplace_back(*name);  // the ones given win: they come first
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
@@ -42,7 +47,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       ::dup2(out[1], 1);
     }
     ::dup2(err[1], 2);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);

@@ -27,6 +27,7 @@ struct ProgramOptions {
   std::size_t addressSpace = 0;       // bytes; 0: no ceiling
   std::size_t stack = 0;              // bytes of the main thread's stack (ulimit -s); 0: as inherited
   std::chrono::milliseconds inputAfter{0};  // the input is held back this long, as a slow pipe does
+  std::vector<std::string> environment;     // "NAME=value" added to the program's environment
   std::chrono::milliseconds deadline{120000};
 };
 

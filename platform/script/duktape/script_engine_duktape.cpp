@@ -2,6 +2,7 @@
 #include "platform/script/script_engine_testing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -250,6 +251,8 @@ class Instance {
 
 namespace {
 
+std::atomic<std::uint64_t> g_instancesMade{0};
+
 // A page's script sees ECMAScript's own globals and nothing of the
 // engine's: not the Duktape object (finalizers, coroutines, enc/dec, act,
 // info, gc), CBOR, the Node.js Buffer or the plain-buffer makers, and not the
@@ -281,6 +284,7 @@ Engine Engine::Create() {
     heap->MarkBroken();
     return {};
   }
+  ++g_instancesMade;
   return Engine(std::make_shared<Instance>(std::move(heap)));
 }
 
@@ -375,6 +379,8 @@ Overridable<std::size_t>& MemoryLimit() {
   static Overridable<std::size_t> limit(sizeof(void*) >= 8 ? std::size_t{1} << 30 : std::size_t{512} << 20);
   return limit;
 }
+
+std::uint64_t InstancesMade() { return g_instancesMade.load(); }
 
 void RaiseFatalError(Engine& engine) {
   if (engine.m_instance) engine.m_instance->RaiseFatal();
