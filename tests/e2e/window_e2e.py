@@ -106,20 +106,25 @@ def main():
         for name in ("basic-utf8.html", "basic-gbk.html", "utf16le-bom.html"):
             shutil.copy(os.path.join(pages, name), folder)
         shutil.copy(os.path.join(samples, "示例试卷-utf8.html"), folder)
+        shutil.copy(os.path.join(samples, "示例试卷-gbk.html"), folder)
         basic = open(os.path.join(pages, "basic-expected-utf8.txt"), "rb").read()
         sample = open(os.path.join(samples, "expected-output.txt"), "rb").read()
 
         app = subprocess.Popen([program], cwd=work)
         window = visible_window(WINDOW_TITLE)
 
+        # Each load shows a text other than the one before, so that a load
+        # that never reaches the box cannot pass.
         load(window, os.path.join(folder, "basic-utf8.html"))
         check(box_becomes(window, basic), "a UTF-8 page typed into the dialog fills the box")
-        load(window, os.path.join(folder, "basic-gbk.html"))
-        check(box_becomes(window, basic), "a second load, a GBK page, fills the box anew")
+        load(window, os.path.join(folder, "示例试卷-gbk.html"))
+        check(box_becomes(window, sample), "a second load, the 50-question sample page in GBK, fills the box anew")
         load(window, os.path.join(folder, "utf16le-bom.html"), notice=True)
         check(box_becomes(window, NO_QUESTIONS), "a UTF-16 page shows the notice, then the empty entry")
+        load(window, os.path.join(folder, "basic-gbk.html"))
+        check(box_becomes(window, basic), "a GBK page after the notice fills the box")
         load(window, os.path.join(folder, "示例试卷-utf8.html"))
-        check(box_becomes(window, sample), "the 50-question sample page fills the box")
+        check(box_becomes(window, sample), "the 50-question sample page in UTF-8 fills the box")
         # A person who takes longer in the dialog than a load's 30 s of script
         # time, for a list that needs the engine (a number of 17 digits).
         with open(os.path.join(folder, "big-number.html"), "w", encoding="utf-8", newline="") as page:

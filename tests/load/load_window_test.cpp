@@ -147,13 +147,14 @@ TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
   Person person;
   person.Then([&] { ClickLoad(); }, 100ms)
       .Then([&] { ClickLoad(); }, 100ms)  // inside the first press's wait
-      .ChoosesFile(PagePath("basic-gbk.html"), 300ms)
+      .ChoosesFile(SamplePath(), 300ms)
       .CancelsFileDialog(300ms)
       .ChoosesFile(PagePath("basic-utf8.html"), 300ms);
   ClickLoad();
   ASSERT_TRUE(PumpUntil([&] { return person.Done() && Tidied(); }));
   PumpFor(300ms);
   EXPECT_EQ(VisibleTopLevel<QFileDialog>(), nullptr) << "three presses, three loads";
+  // Three texts: the sample's, the empty entry, the basic page's.
   EXPECT_EQ(Box(), BasicExpected()) << "the first press's load is the last";
 }
 

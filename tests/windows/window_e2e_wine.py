@@ -6,7 +6,7 @@ tick of the window's timer) and presses Enter; a small Windows program
 with WM_GETTEXT, which must be the page's expected text. Last, the window is
 closed and the process must end.
 
-usage: window_e2e_wine.py EXAMTEXT_EXE READ_WINDOW_EXE SAMPLES_DIR ARTIFACT_DIR"""
+usage: window_e2e_wine.py EXAMTEXT_EXE READ_WINDOW_EXE SAMPLES_DIR PAGES_DIR ARTIFACT_DIR"""
 import os
 import shutil
 import subprocess
@@ -73,7 +73,7 @@ def write_page(path, question_list):
 
 
 def main():
-    program, reader, samples, artifacts = sys.argv[1:5]
+    program, reader, samples, pages, artifacts = sys.argv[1:6]
     os.makedirs(artifacts, exist_ok=True)
     expected = open(os.path.join(samples, "expected-output.txt"), "rb").read()
     server, display = start_xvfb()
@@ -86,6 +86,8 @@ def main():
         shutil.copy(os.path.join(samples, "示例试卷-gbk.html"), os.path.join(work, "sample-gbk.html"))
         shutil.copy(os.path.join(samples, "示例试卷-utf8.html"), os.path.join(work, "sample-utf8.html"))
         shutil.copy(os.path.join(samples, "示例试卷-utf16.html"), os.path.join(work, "sample-utf16.html"))
+        shutil.copy(os.path.join(pages, "basic-utf8.html"), os.path.join(work, "basic-utf8.html"))
+        basic = open(os.path.join(pages, "basic-expected-utf8.txt"), "rb").read()
         app = subprocess.Popen([WINE, os.path.join(work, os.path.basename(program))], cwd=work)
         window = visible_window(WINDOW_TITLE)
         first = until("the window read back", lambda: read_window(reader))
@@ -94,8 +96,12 @@ def main():
 
         load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
         check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
+        # Each load shows a text other than the one before, so that a load
+        # that never reaches the box cannot pass.
+        load(window, "Z:" + os.path.join(work, "basic-utf8.html").replace("/", "\\"))
+        check(box_becomes(reader, basic), "a UTF-8 page of other questions loaded next: the box shows them")
         load(window, "Z:" + os.path.join(work, "sample-utf8.html").replace("/", "\\"))
-        check(box_becomes(reader, expected), "a UTF-8 page loaded next: the box shows its questions")
+        check(box_becomes(reader, expected), "the sample page in UTF-8: the box shows its questions again")
         load(window, "Z:" + os.path.join(work, "sample-utf16.html").replace("/", "\\"), notice=True)
         check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
         # A page whose list sets a finalizer on every object (which once kept
