@@ -23,8 +23,9 @@ seed() {  # target corpus-folder
   esac
 }
 
-# The text target runs most often: small inputs keep it quick.
-max_len() { [ "$1" = text ] && echo 4096 || echo 65536; }
+# The text target's pages reach past the 64 KiB chunks of the UTF-8
+# conversion; the others stay at 64 KiB, where an engine run is quick.
+max_len() { [ "$1" = text ] && echo 200000 || echo 65536; }
 
 failed=0
 for t in "${targets[@]}"; do

@@ -91,6 +91,34 @@ TEST(Utf8ToGbk, ConvertsAsWindowsWithFlagsZero) {
   EXPECT_EQ(Utf8ToGbk(sample::HtmlUtf8()), test_files::Gbk(sample::HtmlUtf8()));
 }
 
+// A page is converted 64 KiB at a time: a sequence split by the chunks'
+// boundary, at each of its bytes, converts as it does whole. The expected
+// forms are Windows' (one ? for each maximal malformed part, and for each
+// UTF-16 unit without a GBK form).
+TEST(Utf8ToGbk, ASequenceAcrossTheChunkBoundaryConvertsWhole) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  struct {
+    const char* kind;
+    std::string utf8, gbk;
+  } cases[] = {
+      {"two bytes", "\xC3\xA9", "\xA8\xA6"},
+      {"three bytes", "\xE4\xB8\xAD", "\xD6\xD0"},
+      {"four bytes", "\xF0\x9F\x98\x80", "??"},
+      {"overlong, two bytes", "\xC0\xAF", "??"},
+      {"overlong, three bytes", "\xE0\x80\xAF", "???"},
+      {"surrogate", "\xED\xA0\x80", "???"},
+      {"truncated three bytes", "\xE4\xB8" "a", "?a"},
+      {"truncated four bytes", "\xF0\x9F\x98" "a", "?a"},
+      {"a run of continuation bytes", std::string(9, '\x80'), std::string(9, '?')},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 1; before < c.utf8.size(); ++before) {
+      const std::string lead(kChunk - before, 'x');
+      EXPECT_EQ(Utf8ToGbk(lead + c.utf8 + "<end>"), lead + c.gbk + "<end>") << c.kind << ", " << before << " bytes before";
+    }
+  }
+}
+
 class DetectFileEncodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
