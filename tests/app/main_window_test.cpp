@@ -1,5 +1,9 @@
 // The main window as built from its form, read back from the live widgets.
 #include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -7,9 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <memory>
+
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "gui/session.h"
+#include "support/qt_waits.h"
 #include "platform/gui/qt/gui_handle.h"
 #include "platform/gui/gui_testing.h"
 #include "platform/gui/screen.h"
@@ -98,6 +106,25 @@ TEST_F(MainWindowTest, ComponentSettings) {
   EXPECT_EQ(main.拖放对象1.BoundWindow(), main.Handle()) << "bound by OnWindowCreated";
   EXPECT_TRUE(window->acceptDrops());
   EXPECT_EQ(g_isRunning, 1);
+}
+
+// Files dropped onto the window are taken and change nothing: no load
+// starts (no worker, no dialog, the flag as it was), the box keeps its text.
+TEST_F(MainWindowTest, ADropOfFilesChangesNothing) {
+  main.编辑框2.SetContent("kept");
+  g_isRunning = 0;  // a load that started would set it
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile("/tmp/a.html"), QUrl::fromLocalFile("/tmp/b.html")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "files are taken";
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drop);
+  support::PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(g_workerThread, nullptr);
+  EXPECT_EQ(g_isRunning, 0);
+  EXPECT_EQ(support::VisibleTopLevel<QDialog>(), nullptr);
+  EXPECT_EQ(main.编辑框2.Content(), "kept");
 }
 
 TEST_F(MainWindowTest, OutputBoxSettings) {

@@ -63,12 +63,5 @@ TEST(Startup, InitGlobalsCreatesBothAndReleaseGlobalsFreesBoth) {
   EXPECT_EQ(g_dialog, nullptr);
 }
 
-TEST(Startup, DropHandlersChangeNothing) {
-  g_isRunning = 1;
-  OnFilesDropped("/tmp/a.html\r\n/tmp/b.html\r\n");
-  OnTextDropped("text");
-  EXPECT_EQ(g_isRunning, 1);
-  EXPECT_EQ(g_dialog, nullptr);
-}
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/script/script_engine_testing.h"
 #include "platform/core/codepage.h"
 #include "support/run_program.h"
+#include "support/temporary_folder.h"
 #include "support/test_files.h"
 
 namespace {
@@ -206,8 +207,7 @@ TEST(Cli, AnExceptionIsReportedAndEndsWithItsOwnStatus) {
 // A page is opened by the name the person gave, whatever its characters:
 // no GBK form is needed, and none of a look-alike is taken instead.
 TEST(Cli, OpensAnyNameTheSystemHas) {
-  const fs::path dir = fs::temp_directory_path() / ("examtext-cli-test-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const support::TemporaryFolder dir("cli");
   fs::copy_file(kPages / "no-marker.html", dir / "??.html", fs::copy_options::overwrite_existing);
   for (const std::string name : {"\xED\x95\x9C\xEA\xB8\x80.html",  // Hangul
                                  "\xF0\x9F\x98\x80.html",            // an emoji
@@ -219,7 +219,6 @@ TEST(Cli, OpensAnyNameTheSystemHas) {
     EXPECT_EQ(run.out, Utf8(ReadFile(kPages / "basic-expected-gbk.txt"))) << name;
     EXPECT_EQ(run.err, "");
   }
-  fs::remove_all(dir);
 }
 
 // The real program beside this test program's folder: build/tests/test_cli

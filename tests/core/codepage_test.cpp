@@ -66,12 +66,8 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-TEST(Cp936Table, FileIsComplete) {
-  EXPECT_EQ(BestFit936().decode.size(), 24070u);
-  EXPECT_EQ(BestFit936().encode.size(), 24482u);
-}
-
 TEST(Cp936Table, EveryByteSequenceDecodesAsWindows) {
+  ASSERT_EQ(BestFit936().decode.size(), 24070u) << "Microsoft's table, read whole";
   int mismatches = 0;
   for (const auto& [bytes, unit] : BestFit936().decode) {
     const std::u16string got = GbkToUtf16(bytes);
@@ -84,6 +80,7 @@ TEST(Cp936Table, EveryByteSequenceDecodesAsWindows) {
 
 TEST(Cp936Table, EveryBmpCodeUnitEncodesAsWindowsOrAsQuestionMark) {
   const auto& encode = BestFit936().encode;
+  ASSERT_EQ(encode.size(), 24482u) << "Microsoft's table, read whole";
   int mismatches = 0, mapped = 0;
   for (unsigned u = 0; u < 0x10000; ++u) {
     const std::u16string unit(1, static_cast<char16_t>(u));

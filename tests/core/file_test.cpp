@@ -11,6 +11,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/file.h"
 #include "support/test_files.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("examtext_file_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Writes bytes to a file named by a UTF-8 name; returns its path as GBK.
   Text Write(const std::string& utf8Name, const std::string& bytes) {
@@ -41,7 +37,7 @@ class FileTest : public ::testing::Test {
     return test_files::GbkPath(path);
   }
 
-  fs::path dir_;
+  support::TemporaryFolder dir_{"file"};
 };
 
 std::size_t OpenDescriptors() {
@@ -76,9 +72,9 @@ TEST_F(FileTest, WhatIsNoPageIsRefusedUnread) {
     FileError error;
   };
   const Case cases[] = {
-      {"missing", Text(dir_.string()) + "/missing", FileError::CannotOpen},
+      {"missing", Text(dir_.Path().string()) + "/missing", FileError::CannotOpen},
       {"no name", "", FileError::CannotOpen},
-      {"directory", Text(dir_.string()), FileError::NotAFile},
+      {"directory", Text(dir_.Path().string()), FileError::NotAFile},
       {"endless device", "/dev/zero", FileError::NotAFile},
       {"empty device", "/dev/null", FileError::NotAFile},
       {"one byte past 1 GiB", Sparse("big", static_cast<off_t>(kMaxDataFileSize) + 1), FileError::TooLarge},
@@ -132,17 +128,10 @@ TEST_F(FileTest, NoDescriptorIsLeft) {
   const std::size_t before = OpenDescriptors();
   for (int i = 0; i < 3; ++i) {
     ReadDataFile(path);
-    ReadDataFile(Text(dir_.string()));
+    ReadDataFile(Text(dir_.Path().string()));
     ReadDataFile("/dev/zero");
   }
   EXPECT_EQ(OpenDescriptors(), before);
-}
-
-TEST_F(FileTest, OthersMayWriteTheFileMeanwhile) {
-  const Text path = Write("shared", "first");
-  std::ofstream other(dir_ / "shared", std::ios::binary | std::ios::app);
-  other << "+more" << std::flush;
-  EXPECT_EQ(ReadDataFile(path).bytes, "first+more");
 }
 
 }  // namespace

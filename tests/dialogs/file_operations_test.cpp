@@ -10,6 +10,7 @@
 
 #include "dialogs/common_dialog.h"
 #include "seam_helpers.h"
+#include "support/temporary_folder.h"
 #include "support/test_files.h"
 
 namespace {
@@ -218,43 +219,43 @@ TEST(BufferSize, AChoiceThatDoesNotFitWithItsNulFails) {
   }
 }
 
-// Keeps the process's current directory as it was.
-class CurrentDirectory : public testing::Test {
- protected:
-  void SetUp() override {
-    original_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() / ("examtext-cd-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(original_);
-    std::filesystem::remove_all(folder_);
-  }
-  Text ChosenFile() const { return (folder_ / "chosen.txt").string(); }
-
-  std::filesystem::path original_;
-  std::filesystem::path folder_;
+// The process's current directory moves to a chosen file's folder unless
+// the call asks for no change (OpenFiles always does); a cancel leaves it.
+struct DirectoryCase {
+  const char* name;
+  std::function<Text(const CommonDialog&)> call;
+  bool chosen;  // the person picks the file (or cancels)
+  bool moves;
 };
 
-TEST_F(CurrentDirectory, MovesToTheChosenFilesFolderWithoutNoChangeDir) {
-  FileAnswer answer({{ChosenFile()}});
-  EXPECT_EQ(CommonDialog().OpenFile(), ChosenFile());
-  EXPECT_EQ(std::filesystem::current_path(), folder_);
+class CurrentDirectory : public testing::TestWithParam<DirectoryCase> {
+ protected:
+  void TearDown() override { std::filesystem::current_path(original_); }
+  Text ChosenFile() const { return (folder_ / "chosen.txt").string(); }
+
+  const std::filesystem::path original_ = std::filesystem::current_path();
+  support::TemporaryFolder folder_{"current-directory"};
+};
+
+TEST_P(CurrentDirectory, MovesOnlyWhenTheCallLetsIt) {
+  const DirectoryCase& c = GetParam();
+  FileAnswer answer(c.chosen ? std::optional<std::vector<Text>>({ChosenFile()}) : std::nullopt);
+  EXPECT_EQ(c.call(CommonDialog()), c.chosen ? ChosenFile() : Text());
+  EXPECT_EQ(std::filesystem::current_path(), c.moves ? folder_.Path() : original_);
 }
 
-TEST_F(CurrentDirectory, StaysWithNoChangeDir) {
-  FileAnswer answer({{ChosenFile()}});
-  CommonDialog dialog;
-  EXPECT_EQ(dialog.OpenFile({}, {}, {}, {}, {}, {}, {}, {}, {}, true), ChosenFile());
-  EXPECT_EQ(dialog.SaveFile({}, {}, {}, {}, {}, {}, {}, {}, true), ChosenFile());
-  EXPECT_EQ(dialog.OpenFiles(), ChosenFile());  // it always asks for no change
-  EXPECT_EQ(std::filesystem::current_path(), original_);
-}
+const DirectoryCase kDirectoryCases[] = {
+    {"OpenFile", [](const CommonDialog& d) { return d.OpenFile(); }, true, true},
+    {"SaveFile", [](const CommonDialog& d) { return d.SaveFile(); }, true, true},
+    {"OpenFileWithNoChangeDir", [](const CommonDialog& d) { return d.OpenFile({}, {}, {}, {}, {}, {}, {}, {}, {}, true); },
+     true, false},
+    {"SaveFileWithNoChangeDir", [](const CommonDialog& d) { return d.SaveFile({}, {}, {}, {}, {}, {}, {}, {}, true); },
+     true, false},
+    {"OpenFiles", [](const CommonDialog& d) { return d.OpenFiles(); }, true, false},
+    {"SaveFileCancelled", [](const CommonDialog& d) { return d.SaveFile(); }, false, false},
+};
 
-TEST_F(CurrentDirectory, StaysOnCancel) {
-  FileAnswer answer;
-  EXPECT_EQ(CommonDialog().SaveFile(), "");
-  EXPECT_EQ(std::filesystem::current_path(), original_);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, CurrentDirectory, testing::ValuesIn(kDirectoryCases),
+                         [](const testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -76,10 +76,8 @@ Shown Describe(const QMessageBox& box) {
 TEST(RealMessageBox, FromAWorkerBlocksOnlyTheWorker) {
   QWidget mainWindow;
   mainWindow.show();
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(10);
+  support::HangGuard hangGuard(std::chrono::seconds(30));
+  TickCounter ticks;
 
   std::atomic<int> result = -1;
   std::optional<Shown> shown;
@@ -95,10 +93,10 @@ TEST(RealMessageBox, FromAWorkerBlocksOnlyTheWorker) {
     if (!shown) {
       shown = Describe(*box);
       modalWidget = QApplication::activeModalWidget() != nullptr;
-      ticksAtShow = ticks;
+      ticksAtShow = ticks.Ticks();
     }
     // The window thread goes on while the worker waits for the person.
-    if (ticks < ticksAtShow + 5) return false;
+    if (ticks.Ticks() < ticksAtShow + 5) return false;
     workerWaited = !call.Done();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     return true;
@@ -117,12 +115,16 @@ TEST(RealMessageBox, FromAWorkerBlocksOnlyTheWorker) {
 }
 
 TEST(RealMessageBox, TaskModalOnTheWindowThreadBlocksItsWindows) {
+  support::HangGuard hangGuard(std::chrono::seconds(30));
   Shown shown;
   QTimer::singleShot(0, [&] {
-    if (QMessageBox* box = WaitForTopLevel<QMessageBox>()) {
-      shown = Describe(*box);
-      QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    QMessageBox* box = WaitForTopLevel<QMessageBox>();
+    if (!box) {
+      ADD_FAILURE() << "no box came up";
+      return;
     }
+    shown = Describe(*box);
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   });
   EXPECT_EQ(MessageBoxA(nullptr, "q", "c", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL), IDNO);
   EXPECT_EQ(shown.modality, Qt::ApplicationModal);

@@ -160,7 +160,9 @@ TEST(PickFontChoice, CarriesTheEffectsAndTheAngle) {
   EXPECT_EQ(font.m_angle, 900);
 }
 
-TEST(PickFontChoice, TheColourPresetsTheDialogAndIsNotReturned) {
+// The colour only presets the dialog: another colour picked there changes
+// none of what PickFont gives.
+TEST(PickFontChoice, TheColourPresetsTheDialog) {
   commdlg::testing::FontChoice choice{"Serif", 140};
   FontInfo plain;
   {

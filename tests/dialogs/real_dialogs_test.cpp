@@ -19,10 +19,9 @@
 #include <fstream>
 #include <optional>
 
-#include <unistd.h>
-
 #include "dialog_driver.h"
 #include "support/current_directory.h"
+#include "support/temporary_folder.h"
 #include "dialogs/common_dialog.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs/commdlg.h"
@@ -37,35 +36,23 @@ namespace fs = std::filesystem;
 class DataFolder : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("examtext-dlg-" + std::to_string(::getpid())) / u8"题库";
     fs::create_directories(folder_);
     std::ofstream(folder_ / "data.htm") << "line one\r\nline two\r\n";
   }
-  void TearDown() override { fs::remove_all(folder_.parent_path()); }
 
   QString QtFolder() const { return QString::fromStdString(folder_.string()); }
   Text GbkFolder() const { return Utf16ToGbk(QtFolder().toStdU16String()); }
 
   support::KeepCurrentDirectory keepDirectory_;  // a chosen file moves the process into the folder
-  fs::path folder_;
+  support::TemporaryFolder temporary_{"dialogs"};
+  fs::path folder_ = temporary_ / u8"题库";
+  support::HangGuard hangGuard_{std::chrono::seconds(30)};  // a dialog that never came is a failure
 };
-
-QPushButton* AcceptButton(QDialog& dialog) {
-  auto* buttons = dialog.findChild<QDialogButtonBox*>();
-  if (!buttons) return nullptr;
-  for (auto role : {QDialogButtonBox::Open, QDialogButtonBox::Save, QDialogButtonBox::Ok}) {
-    if (QPushButton* button = buttons->button(static_cast<QDialogButtonBox::StandardButton>(role))) return button;
-  }
-  return nullptr;
-}
 
 TEST_F(DataFolder, OpenFileFromAWorkerIsShownByTheWindowThreadWhichStaysResponsive) {
   QWidget mainWindow;
   mainWindow.show();
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(10);
+  TickCounter ticks;
 
   Text chosen = "unset";
   const Text title = Utf16ToGbk(u"打开数据文件");
@@ -88,9 +75,9 @@ TEST_F(DataFolder, OpenFileFromAWorkerIsShownByTheWindowThreadWhichStaysResponsi
       seen = Seen{dialog->windowTitle(), fs::path(dialog->directory().absolutePath().toStdString()),
                   dialog->windowModality(), dialog->parentWidget() != nullptr,
                   QApplication::activeModalWidget() != nullptr};
-      ticksAtShow = ticks;
+      ticksAtShow = ticks.Ticks();
     }
-    if (ticks < ticksAtShow + 5) return false;
+    if (ticks.Ticks() < ticksAtShow + 5) return false;
     workerWaited = !call.Done();
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name) return true;
@@ -133,14 +120,17 @@ TEST_F(DataFolder, OnTheWindowThreadTheActiveWindowOwnsTheDialog) {
   QWidget mainWindow;
   mainWindow.show();
   QApplication::setActiveWindow(&mainWindow);
-  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &mainWindow; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &mainWindow; }, std::chrono::seconds(2)));
 
   QWidget* parent = nullptr;
   Qt::WindowModality modality{};
   QStringList filters;
   QTimer::singleShot(0, [&] {
     QFileDialog* dialog = WaitForTopLevel<QFileDialog>();
-    if (!dialog) return;
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog came up";
+      return;
+    }
     parent = dialog->parentWidget();
     modality = dialog->windowModality();
     filters = dialog->nameFilters();
@@ -163,14 +153,10 @@ TEST_F(DataFolder, PathMustExistKeepsTheDialogOpenForAMissingFolder) {
     QFileDialog* dialog = VisibleTopLevel<QFileDialog>();
     if (!dialog) return false;
     QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), QStringLiteral("missing/new.txt"));
-    QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
     // The refusal comes in a box of the dialog's own, and the dialog stays.
-    if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
-      warned = true;
-      box->accept();
-    }
-    stayedOpen = dialog->isVisible();
-    dialog->reject();
+    const Accepted seen = AcceptAndAnswer(*dialog);
+    warned = seen.boxCame;
+    stayedOpen = seen.stayedOpen;
     return true;
   });
   ASSERT_TRUE(call.WaitDone());
@@ -191,13 +177,9 @@ TEST_F(DataFolder, CreatePromptAsksAndTakesTheAnswer) {
       QFileDialog* dialog = VisibleTopLevel<QFileDialog>();
       if (!dialog) return false;
       QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), QStringLiteral("new.txt"));
-      QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
-      if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
-        asked = true;
-        QTest::mouseClick(box->button(answer), Qt::LeftButton);
-      }
-      stayedOpen = dialog->isVisible();
-      if (stayedOpen) dialog->reject();
+      const Accepted seen = AcceptAndAnswer(*dialog, answer);
+      asked = seen.boxCame;
+      stayedOpen = seen.stayedOpen;
       return true;
     });
     ASSERT_TRUE(call.WaitDone());
@@ -211,10 +193,16 @@ TEST_F(DataFolder, PreviewDialogShowsTheFirstLinesOfTheCurrentFile) {
   QString previewText;
   QTimer::singleShot(0, [&] {
     QFileDialog* dialog = WaitForTopLevel<QFileDialog>();
-    if (!dialog) return;
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog came up";
+      return;
+    }
     auto* pane = dialog->findChild<QLabel*>(QStringLiteral("previewPane"));
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    if (!pane || !list) return;
+    if (!pane || !list) {
+      ADD_FAILURE() << "the dialog has no preview pane or no list";
+      return dialog->reject();
+    }
     // The folder's listing arrives in the background; then the person clicks the file.
     QModelIndex item;
     PumpUntil([&] {
@@ -223,7 +211,10 @@ TEST_F(DataFolder, PreviewDialogShowsTheFirstLinesOfTheCurrentFile) {
       if (!found.isEmpty()) item = found.first();
       return item.isValid();
     });
-    if (!item.isValid()) return;
+    if (!item.isValid()) {
+      ADD_FAILURE() << "the folder's listing never showed the file";
+      return dialog->reject();
+    }
     list->scrollTo(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
     previewText = pane->text();
@@ -280,11 +271,15 @@ QString FamilyWithBold() {
 TEST(RealFontDialog, OffersEightToSeventyTwoPointsAndGivesTheChoice) {
   QString family = FamilyWithBold();
   if (family.isEmpty()) GTEST_SKIP() << "no font family with a bold face installed";
+  support::HangGuard hangGuard(std::chrono::seconds(30));
   QStringList sizes;
   bool hasEffects = false;
   QTimer::singleShot(0, [&] {
     QFontDialog* dialog = WaitForTopLevel<QFontDialog>();
-    if (!dialog) return;
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog came up";
+      return;
+    }
     sizes = VisibleSizes(*dialog);
     hasEffects = dialog->findChildren<QCheckBox*>().size() == 2;
     QFont font = dialog->currentFont();
@@ -306,21 +301,21 @@ TEST(RealFontDialog, OffersEightToSeventyTwoPointsAndGivesTheChoice) {
 }
 
 TEST(RealFontDialog, ASizeBelowTheLimitIsNotTaken) {
+  support::HangGuard hangGuard(std::chrono::seconds(30));
   bool stayedOpen = false;
   bool warned = false;
   QTimer::singleShot(0, [&] {
     QFontDialog* dialog = WaitForTopLevel<QFontDialog>();
-    if (!dialog) return;
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog came up";
+      return;
+    }
     QFont font = dialog->currentFont();
     font.setPointSize(6);
     dialog->setCurrentFont(font);
-    QTest::mouseClick(AcceptButton(*dialog), Qt::LeftButton);
-    if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
-      warned = true;
-      box->accept();
-    }
-    stayedOpen = dialog->isVisible();
-    dialog->reject();
+    const Accepted seen = AcceptAndAnswer(*dialog);
+    warned = seen.boxCame;
+    stayedOpen = seen.stayedOpen;
   });
   FontInfo font = CommonDialog().PickFont(Text("Serif"), 20);
   EXPECT_TRUE(warned);

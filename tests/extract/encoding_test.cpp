@@ -7,6 +7,7 @@
 
 #include "support/sample_pages.h"
 #include "support/test_files.h"
+#include "support/temporary_folder.h"
 #include "extract/encoding.h"
 
 namespace {
@@ -122,10 +123,7 @@ TEST(Utf8ToGbk, ASequenceAcrossTheChunkBoundaryConvertsWhole) {
 class DetectFileEncodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("examtext_encoding_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   Encoding Detect(const std::string& bytes) {
     const auto path = dir_ / ("page" + std::to_string(count_++) + ".html");
@@ -133,7 +131,7 @@ class DetectFileEncodingTest : public ::testing::Test {
     return DetectFileEncoding(path.string());
   }
 
-  std::filesystem::path dir_;
+  support::TemporaryFolder dir_{"encoding"};
   int count_ = 0;
 };
 

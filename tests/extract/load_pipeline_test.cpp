@@ -16,6 +16,7 @@
 #include "extract/render_question_list.h"
 #include "support/recording_box.h"
 #include "support/test_files.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -99,15 +100,8 @@ TEST(ReadQuestionPage, FileThatCannotBeOpened) {
 
 class TempPage : public ::testing::Test {
  protected:
-  void TearDown() override { fs::remove_all(dir_); }
-  Text Write(const std::string& name, const std::string& bytes) {
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / Utf8Name(name), std::ios::binary) << bytes;
-    return GbkPath(dir_ / Utf8Name(name));
-  }
-  fs::path dir_ = fs::temp_directory_path() /
-                  ("examtext-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Text Write(const std::string& name, const std::string& bytes) { return GbkPath(dir_.Write(name, bytes)); }
+  support::TemporaryFolder dir_{"pipeline"};
 };
 
 const std::string kMarkerLine =

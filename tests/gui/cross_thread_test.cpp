@@ -10,12 +10,14 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
+#include "support/qt_waits.h"
 #include "platform/gui/window_thread.h"
 #include "platform/gui/window_thread_testing.h"
 
 namespace {
 
 using CrossThreadTest = SessionTest;
+using support::PumpUntil;
 
 TEST_F(CrossThreadTest, WorkerChangesTheBoxWhileTheWindowThreadWaits) {
   TestWindow w;
@@ -30,7 +32,7 @@ TEST_F(CrossThreadTest, WorkerChangesTheBoxWhileTheWindowThreadWaits) {
     seenByWorker = w.box.Content();
     done = true;
   });
-  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);  // 10 s at most
+  PumpUntil([&] { return static_cast<bool>(done); }, std::chrono::seconds(10));
   ASSERT_TRUE(done);
   worker.join();
   Text expected;
@@ -77,7 +79,7 @@ TEST_F(CrossThreadTest, AnExceptionInACallReleasesTheCallerWithFalse) {
     fromWorker = window_thread::Call(throwing);
     done = true;
   });
-  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);  // 10 s at most
+  PumpUntil([&] { return static_cast<bool>(done); }, std::chrono::seconds(10));
   ASSERT_TRUE(done);
   worker.join();
   EXPECT_FALSE(fromWorker);
@@ -93,12 +95,12 @@ TEST_F(CrossThreadTest, ARequestWaitsForItsAnswerWhileTheWindowThreadGoesOn) {
     done = true;
   });
   // The request has started and returned: the window thread runs on.
-  for (int i = 0; i < 200 && !answerLater; ++i) gui::WaitWithMessagePump(50);
+  PumpUntil([&] { return static_cast<bool>(answerLater); }, std::chrono::seconds(10));
   ASSERT_TRUE(answerLater);
   gui::WaitWithMessagePump(50);
   EXPECT_FALSE(done) << "the caller waits for the answer";
   answerLater(7);
-  for (int i = 0; i < 200 && !done; ++i) gui::WaitWithMessagePump(50);
+  PumpUntil([&] { return static_cast<bool>(done); }, std::chrono::seconds(10));
   ASSERT_TRUE(done);
   worker.join();
   EXPECT_EQ(answer, 7);
@@ -112,7 +114,7 @@ TEST_F(CrossThreadTest, ARequestOpenAtShutDownReleasesItsCaller) {
     answer = window_thread::Request<int>([&](std::function<void(int)> answered) { answerLater = answered; });
     done = true;
   });
-  for (int i = 0; i < 200 && !answerLater; ++i) gui::WaitWithMessagePump(50);
+  PumpUntil([&] { return static_cast<bool>(answerLater); }, std::chrono::seconds(10));
   ASSERT_TRUE(answerLater);
   TestRuntime().ShutDown();
   for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -284,10 +284,14 @@ TEST(JsonObjectWithoutEngine, EveryOperationAnswersAsForAScriptError) {
   EXPECT_EQ(json.GetNumber(), 0);
   EXPECT_EQ(json.GetJson(), "");
   EXPECT_FALSE(json.GetEngine());
-  auto extracted = json.Extract();
-  ASSERT_TRUE(extracted);
-  EXPECT_EQ(extracted->ToJson(), "");
-  EXPECT_TRUE(json.ExtractItem(0));
+  // The objects handed out have no engine either: they answer as it does.
+  std::unique_ptr<JsonObject> parts[] = {json.Extract(), json.ExtractItem(0)};
+  for (const auto& part : parts) {
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->GetEngine());
+    EXPECT_EQ(part->ToJson(), "");
+    EXPECT_FALSE(part->Exists());
+  }
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "json/json_object.h"
-#include "platform/core/codepage.h"
 #include "support/test_files.h"
 
 namespace {
@@ -51,8 +51,13 @@ TEST_F(JsonObjectWrite, SetTextEscapingStepsAsTheCodePageDecodes) {
       const Text value = "x" + prefix + c + "'; da.injected = 1; //";
       SCOPED_TRACE(testing::PrintToString(value));
       json.SetText("v", value);  // its result is the text's coercion, false here
-      // What the engine holds is the value as the code page decodes it.
-      EXPECT_EQ(json.GetText("v"), Utf16ToGbk(GbkToUtf16(value)));
+      // What the engine holds is the value as the code page decodes it: a
+      // lead byte and a backslash are one GBK character (0x5C is a trail
+      // byte); a lead byte before any other of these bytes, which are no
+      // trail bytes, is one character with it that GBK lacks: "?".
+      const bool lead = prefix != "\x80" && prefix != "\xFF";
+      const Text held = "x" + (lead && c != "\\" ? Text("?") : prefix + c) + "'; da.injected = 1; //";
+      EXPECT_EQ(json.GetText("v"), held);
       EXPECT_FALSE(json.Exists("injected"));
     }
   }
@@ -85,26 +90,50 @@ TEST_F(JsonObjectWrite, TextsEndAtTheirFirstNul) {
   EXPECT_EQ(json.GetJson("l"), "[\"x\"]");
 }
 
-TEST_F(JsonObjectWrite, SetTextResultIsTheCoercionOfTheStoredText) {
-  struct Case {
-    const char* value;
-    bool result;
-  };
-  for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{"abc", false}, Case{" 2.5 ", true}}) {
-    EXPECT_EQ(json.SetText("v", c.value), c.result) << c.value;
-    EXPECT_EQ(json.GetText("v"), c.value);  // stored either way
-  }
-  EXPECT_FALSE(json.SetText("missing.child", "1"));
-  EXPECT_EQ(json.ToJson(), "{\"v\":\" 2.5 \"}");
+// What a changing operation gives is the coercion of the value it stored,
+// not a report of success: the value is stored either way.
+struct StoredCase {
+  const char* name;
+  const char* document;
+  std::function<bool(JsonObject&)> change;
+  bool result;
+  const char* after;  // ToJson
+};
+
+class JsonObjectStores : public testing::TestWithParam<StoredCase> {};
+
+TEST_P(JsonObjectStores, GivesTheCoercionOfTheStoredValue) {
+  const StoredCase& c = GetParam();
+  JsonObject json;
+  ASSERT_TRUE(json.Parse(c.document));
+  EXPECT_EQ(c.change(json), c.result);
+  EXPECT_EQ(json.ToJson(), c.after);
 }
 
-TEST_F(JsonObjectWrite, SetTextOnTheRootAndAnElement) {
-  Load("[\"a\"]");
-  EXPECT_FALSE(json.SetText("[0]", "b"));  // "b" coerces to false
-  EXPECT_EQ(json.ToJson(), "[\"b\"]");
-  json.SetText("", "root");
-  EXPECT_EQ(json.ToJson(), "\"root\"");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonObjectStores,
+    testing::Values(
+        StoredCase{"SetTextOne", "{}", [](JsonObject& j) { return j.SetText("v", "1"); }, true, "{\"v\":\"1\"}"},
+        StoredCase{"SetTextZero", "{}", [](JsonObject& j) { return j.SetText("v", "0"); }, false, "{\"v\":\"0\"}"},
+        StoredCase{"SetTextWord", "{}", [](JsonObject& j) { return j.SetText("v", "abc"); }, false,
+                   "{\"v\":\"abc\"}"},
+        StoredCase{"SetTextSpacedNumber", "{}", [](JsonObject& j) { return j.SetText("v", " 2.5 "); }, true,
+                   "{\"v\":\" 2.5 \"}"},
+        StoredCase{"SetTextUnderAMissingParent", "{}", [](JsonObject& j) { return j.SetText("missing.child", "1"); },
+                   false, "{}"},
+        StoredCase{"SetTextOnAnElement", "[\"a\"]", [](JsonObject& j) { return j.SetText("[0]", "b"); }, false,
+                   "[\"b\"]"},
+        StoredCase{"SetTextOnTheRoot", "[\"a\"]", [](JsonObject& j) { return j.SetText("", "root"); }, false,
+                   "\"root\""},
+        StoredCase{"SetItemWord", "[\"a\",\"b\"]", [](JsonObject& j) { return j.SetItem(0, "", "x"); }, false,
+                   "[\"x\",\"b\"]"},
+        StoredCase{"SetItemNumberText", "[\"a\",\"b\"]", [](JsonObject& j) { return j.SetItem(1, "", "7"); }, true,
+                   "[\"a\",\"7\"]"},
+        StoredCase{"SetItemPastTheEnd", "[\"a\"]", [](JsonObject& j) { return j.SetItem(2, "", "{\"k\":1}", true); },
+                   true, "[\"a\",null,{\"k\":1}]"},
+        StoredCase{"SetItemInvalidJson", "[\"a\"]", [](JsonObject& j) { return j.SetItem(0, "", "[1,", true); }, false,
+                   "[\"a\"]"}),
+    [](const testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
 struct MergeCase {
   const char* document;
@@ -201,16 +230,6 @@ TEST_F(JsonObjectWrite, PlainItemValuesAreNotEscaped) {
   EXPECT_TRUE(json.AppendItem("a\\nb", "l"));  // the engine reads \n as LF
   EXPECT_EQ(json.GetItemText(1, "l"), "a\nb");
   EXPECT_FALSE(json.AppendItem("1", "missing.child"));
-}
-
-TEST_F(JsonObjectWrite, SetItemStoresAndReturnsTheCoercion) {
-  Load("[\"a\",\"b\"]");
-  EXPECT_FALSE(json.SetItem(0, "", "x"));  // "x" coerces to false but is stored
-  EXPECT_TRUE(json.SetItem(1, "", "7"));
-  EXPECT_TRUE(json.SetItem(3, "", "{\"k\":1}", true));
-  EXPECT_EQ(json.ToJson(), "[\"x\",\"7\",null,{\"k\":1}]");
-  EXPECT_FALSE(json.SetItem(0, "", "[1,", true));
-  EXPECT_EQ(json.GetItemText(0), "x");
 }
 
 struct RemoveCase {

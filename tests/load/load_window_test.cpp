@@ -28,6 +28,7 @@
 #include "support/current_directory.h"
 #include "support/generated_page.h"
 #include "support/person.h"
+#include "support/temporary_folder.h"
 #include "load/window_fixture.h"
 
 namespace {
@@ -47,24 +48,12 @@ std::string PagePath(const char* name) { return (kPages / name).string(); }
 // A page large enough that its load is watched as it goes: written once per
 // test program, with the text the box must show for it.
 constexpr int kLargePageQuestions = 20000;
-// The file goes with the object that names it, at the program's end.
-struct TemporaryPage {
-  std::filesystem::path file;
-  explicit TemporaryPage(int questions)
-      : file(std::filesystem::temp_directory_path() /
-             ("examtext-large-" + std::to_string(::getpid()) + ".html")) {
-    std::ofstream(file, std::ios::binary) << sample::GeneratedPage(questions);
-  }
-  ~TemporaryPage() {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-  }
-  TemporaryPage(const TemporaryPage&) = delete;
-  TemporaryPage& operator=(const TemporaryPage&) = delete;
-};
+// Written once per test program, kept until its end.
 std::string LargePagePath() {
-  static const TemporaryPage page(kLargePageQuestions);
-  return page.file.string();
+  static const support::TemporaryFolder folder("large-page");
+  static const std::string path =
+      folder.Write("large.html", sample::GeneratedPage(kLargePageQuestions)).string();
+  return path;
 }
 Text LargePageExpected() { return test_files::Gbk(sample::GeneratedPageTextUtf8(kLargePageQuestions)); }
 std::string SamplePath() { return (kSamples / u8"示例试卷-utf8.html").string(); }
@@ -182,16 +171,13 @@ TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
 TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
   // "😀" has no GBK form; its "?"-marked form names another file, which
   // must not be read.
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("examtext-load-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const support::TemporaryFolder folder("load");
   std::filesystem::copy_file(kPages / "basic-utf8.html", folder / u8"page😀.html");
   std::filesystem::copy_file(kPages / "basic-utf8.html", folder / "page??.html");
   Person person;
   person.ChoosesFile((folder / u8"page😀.html").string(), 200ms);
   ClickLoad();
-  bool tidied = LoadEndsAndTheTickTidies([&] { return person.Done(); });
-  std::filesystem::remove_all(folder);
-  ASSERT_TRUE(tidied);
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   EXPECT_EQ(Box(), kNoQuestions);
 }
 

@@ -21,24 +21,14 @@
 #include "platform/gui/qt/gui_handle.h"
 #include "support/current_directory.h"
 #include "support/person.h"
+#include "support/qt_waits.h"
 
 namespace load_test {
 
 using namespace std::chrono_literals;
+using support::PumpFor;
+using support::PumpUntil;
 using support::VisibleTopLevel;
-
-// Dispatches the window thread's events until done() or a deadline that
-// only a hang misses.
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::milliseconds limit = 30s) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limit.count()) return false;
-    gui::WaitWithMessagePump(5);
-  }
-  return true;
-}
 
 // Where the timer itself is not what a test is about: the load's end is
 // waited for, and a tick is called at once to tidy up after it.
@@ -47,13 +37,6 @@ bool LoadEndsAndTheTickTidies(Done done) {
   if (!PumpUntil([&] { return done() && (!g_workerThread || IsThreadRunning(g_workerThread) != 1); })) return false;
   OnTimerTick();  // no tick waits now: a waiting one would have held the pump
   return g_workerThread == nullptr;
-}
-
-// Dispatches for a while, for checks that something does not happen.
-inline void PumpFor(std::chrono::milliseconds time) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < time.count()) gui::WaitWithMessagePump(5);
 }
 
 class LoadWindowTest : public ::testing::Test {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qt_waits.h"
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -24,15 +26,6 @@
 #include <vector>
 
 namespace support {
-
-// The visible top-level widget of the given type, or nullptr.
-template <class Widget>
-Widget* VisibleTopLevel() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* found = qobject_cast<Widget*>(widget); found && found->isVisible()) return found;
-  }
-  return nullptr;
-}
 
 class Person {
  public:
@@ -168,27 +161,6 @@ class Person {
   QTimer m_timer;
   std::vector<QPointer<QWidget>> m_handled;
   int m_acted = 0;
-};
-
-// Turns a hang into a failure: when a test is still running after the time
-// given (a handler waiting for a worker that waits for a dialog nobody will
-// answer), it fails and closes every dialog that is up, so that the worker,
-// and with it the wait, ends.
-class HangGuard {
- public:
-  explicit HangGuard(std::chrono::milliseconds limit) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [] {
-      ADD_FAILURE() << "the test hung; every open dialog is closed to end it";
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
-      }
-    });
-    m_timer.start(static_cast<int>(limit.count()));
-  }
-
- private:
-  QTimer m_timer;
 };
 
 }  // namespace support
