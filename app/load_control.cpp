@@ -83,6 +83,7 @@ class WindowOutputBox : public OutputBox {
     window_thread::Call([&] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(batch);
     });
+    if (const std::function<void()> hold = load_control::testing::AfterBatch().Get()) hold();
   }
 
  private:
@@ -173,3 +174,12 @@ void StopWorkerForExit() {
 }
 
 bool WorkerLeftRunning() { return g_workerLeftRunning; }
+
+namespace load_control::testing {
+
+Overridable<std::function<void()>>& AfterBatch() {
+  static Overridable<std::function<void()>> hook;
+  return hook;
+}
+
+}  // namespace load_control::testing

@@ -2,7 +2,10 @@
 // The load worker and its control: the load button starts a load on a worker
 // thread, the pause button suspends and resumes it, the timer tidies up after
 // it has ended.
+#include <functional>
+
 #include "extract/load_question_file.h"
+#include "platform/core/scoped_override.h"
 #include "platform/core/thread.h"
 #include "platform/core/win_types.h"
 
@@ -34,3 +37,12 @@ void StopWorkerForExit();
 // Whether a worker was left running at exit: the globals it uses are then
 // not released, and the process ends without running its destructors.
 bool WorkerLeftRunning();
+
+namespace load_control::testing {
+
+// Called by the worker each time a batch of lines has reached the box, on
+// the worker's thread: a test that holds the worker there sees a load in
+// the middle however fast the load is.
+Overridable<std::function<void()>>& AfterBatch();
+
+}  // namespace load_control::testing

@@ -28,6 +28,7 @@
 #include "support/current_directory.h"
 #include "support/generated_page.h"
 #include "support/person.h"
+#include "support/worker_gate.h"
 #include "support/temporary_folder.h"
 #include "load/window_fixture.h"
 
@@ -147,24 +148,30 @@ TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
   EXPECT_EQ(Box(), BasicExpected()) << "the first press's load is the last";
 }
 
+// The worker is held after its first batch reached the box (a gate, not a
+// slow page): the window answers meanwhile, with part of the list shown.
 TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
+  support::WorkerGate gate;
+  const ScopedOverride<std::function<void()>> holdAfterBatch(load_control::testing::AfterBatch(),
+                                                             [&gate] { gate.Hold(); });
   Person person;
   person.ChoosesFile(LargePagePath());
   int ticks = 0;
-  bool sawPartialBox = false;
   QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    ++ticks;
-    if (!sawPartialBox && g_workerThread && IsThreadRunning(g_workerThread) == 1 && !Box().empty()) {
-      sawPartialBox = true;
-    }
-  });
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
   probe.start(20);
   ClickLoad();
+  ASSERT_TRUE(PumpUntil([&] { return gate.Held(); })) << "the load never reached the box";
+  const int ticksWhenHeld = ticks;
+  PumpFor(300ms);
+  EXPECT_GT(ticks, ticksWhenHeld + 5) << "events were dispatched while the worker was in the middle of the load";
+  const Text partial = Box();
+  EXPECT_FALSE(partial.empty());
+  EXPECT_NE(partial, LargePageExpected());
+  EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
+  gate.Open();
   ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   probe.stop();
-  EXPECT_TRUE(sawPartialBox) << "events were dispatched while the worker filled the box";
-  EXPECT_GT(ticks, 5);
   EXPECT_EQ(Box(), LargePageExpected());
 }
 
@@ -232,48 +239,31 @@ TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) 
   EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
 }
 
+// The first press suspends the worker in the middle of its load (held at a
+// gate until the press), the second resumes it.
 TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
+  support::WorkerGate gate;
+  const ScopedOverride<std::function<void()>> holdAfterBatch(load_control::testing::AfterBatch(),
+                                                             [&gate] { gate.Hold(); });
   Person person;
   person.ChoosesFile(LargePagePath());
-  enum { kStarting, kPaused, kHeld, kResumed } step = kStarting;
-  Text frozen;
-  QElapsedTimer sinceHeld;
-  QTimer probe;
-  // Each step in a tick of its own: the probe never waits itself, since a
-  // tick of the window's timer may be waiting beneath it, for the worker.
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    switch (step) {
-      case kStarting:
-        if (Box().empty() || IsThreadRunning(g_workerThread) != 1) return;
-        ClickPause();
-        EXPECT_EQ(g_isRunning, 0);
-        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
-        step = kPaused;
-        return;
-      case kPaused:  // the worker stops at its next window call
-        if (!thread_layer::testing::WaitUntilHeld(g_workerThread, 0ms)) return;
-        frozen = Box();
-        sinceHeld.start();
-        step = kHeld;
-        return;
-      case kHeld:
-        if (sinceHeld.elapsed() < 300) return;
-        EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
-        EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
-        ClickPause();
-        EXPECT_EQ(g_isRunning, 1);
-        EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
-        step = kResumed;
-        return;
-      case kResumed:
-        return;
-    }
-  });
-  probe.start(10);
   ClickLoad();
-  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return step == kResumed; }))
-      << "stopped at step " << step << ", worker running " << IsThreadRunning(g_workerThread);
+  ASSERT_TRUE(PumpUntil([&] { return gate.Held(); })) << "the load never reached the box";
+  HANDLE worker = g_workerThread;
+  ClickPause();
+  EXPECT_EQ(g_isRunning, 0);
+  EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
+  gate.Open();  // the worker stops at its next window call
+  ASSERT_TRUE(PumpUntil([&] { return thread_layer::testing::WaitUntilHeld(worker, 0ms); }));
+  const Text frozen = Box();
+  PumpFor(300ms);
+  EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
   EXPECT_NE(frozen, LargePageExpected()) << "paused in the middle of the load";
+  EXPECT_EQ(IsThreadRunning(worker), 1);
+  ClickPause();
+  EXPECT_EQ(g_isRunning, 1);
+  EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   EXPECT_EQ(Box(), LargePageExpected());
 }
 
@@ -388,7 +378,11 @@ struct CloseCase {
   const char* name;
   // What the person does after pressing 读入, ending with closing the window.
   std::function<void(Person& person)> actions;
+  bool inTheMiddle = false;  // the worker is held after its first lines reached the box
 };
+
+// The gate of the case that holds its worker in the middle of the load.
+support::WorkerGate* g_gate = nullptr;
 
 class CloseDuringLoadTest : public ::testing::TestWithParam<CloseCase> {
  protected:
@@ -406,11 +400,18 @@ void CloseTheWindow() {
   TheMainWindow()->Frame().Close();
 }
 
+// The worker is held right after its first lines reached the box.
 void WaitForTheFirstLines() {
-  ASSERT_TRUE(PumpUntil([] { return !TheMainWindow()->编辑框2.Content().empty(); }));
+  ASSERT_TRUE(PumpUntil([] { return g_gate->Held(); }));
+  ASSERT_FALSE(TheMainWindow()->编辑框2.Content().empty());
 }
 
 TEST_P(CloseDuringLoadTest, TheSessionEnds) {
+  support::WorkerGate gate;
+  g_gate = &gate;
+  const ScopedOverride<std::function<void()>> holdAfterBatch(
+      load_control::testing::AfterBatch(),
+      GetParam().inTheMiddle ? std::function<void()>([&gate] { gate.Hold(); }) : std::function<void()>());
   Person person;
   person.Then([] { OnLoadClicked(); });
   GetParam().actions(person);
@@ -448,7 +449,8 @@ const CloseCase kCloseCases[] = {
          WaitForTheFirstLines();
          CloseTheWindow();
        });
-     }},
+     },
+     true},
     {"WhileTheWorkerIsSuspended",
      [](Person& p) {
        p.ChoosesFile(SamplePath()).Then([] {
@@ -456,7 +458,8 @@ const CloseCase kCloseCases[] = {
          OnPauseClicked();
          CloseTheWindow();
        });
-     }},
+     },
+     true},
     {"WhileTheWorkerRunsALongScript",
      [](Person& p) {
        p.ChoosesFile((test_files::kData / "hostile" / "long-join.html").string()).Then(CloseTheWindow, 500ms);
