@@ -59,8 +59,10 @@ struct PageName {
 const char* WhyUnreadable(FileError error) {
   switch (error) {
     case FileError::CannotOpen: return "cannot be read (missing, or no permission)";
-    case FileError::NotAFile: return "cannot be read (not a file or a pipe)";
-    case FileError::TooLarge: return "cannot be read (larger than 1 GiB)";
+    case FileError::IsFolder: return "cannot be read (is a folder)";
+    case FileError::IsDevice: return "cannot be read (is a device)";
+    case FileError::InUse: return "cannot be read (is in use by another program)";
+    case FileError::TooLarge: return "cannot be read (is larger than 1 GiB)";
     case FileError::ReadFailed:
     case FileError::None: break;
   }

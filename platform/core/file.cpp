@@ -51,7 +51,8 @@ FileBytes ReadSystemFile(std::string_view systemName) {
   // Looked at before it is opened: a device is not even opened.
   struct stat named {};
   if (::stat(name.c_str(), &named) != 0) return {FileError::CannotOpen, {}};
-  if (!S_ISREG(named.st_mode) && !S_ISFIFO(named.st_mode)) return {FileError::NotAFile, {}};
+  if (S_ISDIR(named.st_mode)) return {FileError::IsFolder, {}};
+  if (!S_ISREG(named.st_mode) && !S_ISFIFO(named.st_mode)) return {FileError::IsDevice, {}};
   // A FIFO opens once its writer comes, as for any reader.
   int fd;
   do {
@@ -62,7 +63,7 @@ FileBytes ReadSystemFile(std::string_view systemName) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return {FileError::ReadFailed, {}};
   if (S_ISFIFO(info.st_mode)) return ReadAll(fd, 0);
-  if (!S_ISREG(info.st_mode)) return {FileError::NotAFile, {}};  // replaced since it was looked at
+  if (!S_ISREG(info.st_mode)) return {FileError::IsDevice, {}};  // replaced since it was looked at
   if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
     return {FileError::TooLarge, {}};
   }
@@ -72,7 +73,7 @@ FileBytes ReadSystemFile(std::string_view systemName) {
 FileBytes ReadStandardInput() {
   struct stat info {};
   if (::fstat(STDIN_FILENO, &info) != 0) return {FileError::CannotOpen, {}};
-  if (S_ISDIR(info.st_mode)) return {FileError::NotAFile, {}};
+  if (S_ISDIR(info.st_mode)) return {FileError::IsFolder, {}};
   if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > kMaxDataFileSize) {
     return {FileError::TooLarge, {}};
   }

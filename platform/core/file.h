@@ -15,7 +15,9 @@ constexpr std::size_t kMaxDataFileSize = std::size_t{1} << 30;  // 1 GiB
 enum class FileError {
   None,
   CannotOpen,       // missing, no permission, a name without a file-system form
-  NotAFile,         // a directory, a device, a socket
+  IsFolder,
+  IsDevice,         // a device (NUL, CON, a disk), a socket
+  InUse,            // another program holds it open and shares no reading (Windows)
   TooLarge,         // more than kMaxDataFileSize bytes
   ReadFailed,
 };
@@ -30,7 +32,8 @@ FileBytes ReadDataFile(const Text& gbkPath);
 
 // The same for a file named as the system names it, with no GBK form
 // needed (a command-line argument): the path's bytes on Linux, its UTF-8
-// form on Windows, where the file is opened by its UTF-16 form.
+// form on Windows, where the file is opened by its UTF-16 form, a path of
+// any length.
 FileBytes ReadSystemFile(std::string_view systemName);
 
 // Standard input, read the same way (whatever kind of file it is, but a

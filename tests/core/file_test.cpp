@@ -74,9 +74,9 @@ TEST_F(FileTest, WhatIsNoPageIsRefusedUnread) {
   const Case cases[] = {
       {"missing", Text(dir_.Path().string()) + "/missing", FileError::CannotOpen},
       {"no name", "", FileError::CannotOpen},
-      {"directory", Text(dir_.Path().string()), FileError::NotAFile},
-      {"endless device", "/dev/zero", FileError::NotAFile},
-      {"empty device", "/dev/null", FileError::NotAFile},
+      {"directory", Text(dir_.Path().string()), FileError::IsFolder},
+      {"endless device", "/dev/zero", FileError::IsDevice},
+      {"empty device", "/dev/null", FileError::IsDevice},
       {"one byte past 1 GiB", Sparse("big", static_cast<off_t>(kMaxDataFileSize) + 1), FileError::TooLarge},
       {"64 GiB", Sparse("huge", off_t{64} << 30), FileError::TooLarge},
   };

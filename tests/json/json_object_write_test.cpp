@@ -56,7 +56,9 @@ TEST_F(JsonObjectWrite, SetTextEscapingStepsAsTheCodePageDecodes) {
       // byte); a lead byte before any other of these bytes, which are no
       // trail bytes, is one character with it that GBK lacks: "?".
       const bool lead = prefix != "\x80" && prefix != "\xFF";
-      const Text held = "x" + (lead && c != "\\" ? Text("?") : prefix + c) + "'; da.injected = 1; //";
+      Text held = "x";  // appended: GCC 12 warns falsely about "literal" + std::string
+      held += lead && c != "\\" ? Text("?") : prefix + c;
+      held += "'; da.injected = 1; //";
       EXPECT_EQ(json.GetText("v"), held);
       EXPECT_FALSE(json.Exists("injected"));
     }

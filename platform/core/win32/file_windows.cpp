@@ -1,6 +1,8 @@
 #include "platform/core/file.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 #include "platform/core/codepage.h"
 #include "platform/core/read_up_to_limit.h"
@@ -49,21 +51,55 @@ FileBytes ReadOpened(HANDLE file) {
       return ReadAll(file, static_cast<std::size_t>(size.QuadPart));
     }
     default:
-      return {FileError::NotAFile, {}};
+      return {FileError::IsDevice, {}};
   }
+}
+
+// A device by its name, looked at before anything opens it: "\\.\" paths
+// (a disk, a port) and the reserved names, with or without an extension
+// and in any folder (NUL, CON, PRN, AUX, COM1-9, LPT1-9).
+bool NamesADevice(const std::wstring& name) {
+  if (name.rfind(L"\\\\.\\", 0) == 0 || name.rfind(L"\\\\?\\GLOBALROOT", 0) == 0) return true;
+  const std::size_t cut = name.find_last_of(L"\\/:");
+  std::wstring last = cut == std::wstring::npos ? name : name.substr(cut + 1);
+  last = last.substr(0, last.find(L'.'));
+  while (!last.empty() && (last.back() == L' ')) last.pop_back();
+  for (wchar_t& c : last) c = static_cast<wchar_t>(towupper(c));
+  if (last == L"NUL" || last == L"CON" || last == L"PRN" || last == L"AUX" || last == L"CONIN$" || last == L"CONOUT$") {
+    return true;
+  }
+  return last.size() == 4 && (last.rfind(L"COM", 0) == 0 || last.rfind(L"LPT", 0) == 0) && last[3] >= L'1' &&
+         last[3] <= L'9';
+}
+
+// A path of any length: an absolute one longer than the classic limit is
+// given in its "\\?\" form, which Windows takes whole.
+std::wstring WholePath(const std::wstring& name) {
+  if (name.size() < MAX_PATH || name.rfind(L"\\\\?\\", 0) == 0) return name;
+  const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  full.resize(GetFullPathNameW(name.c_str(), needed, full.data(), nullptr));
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+  return L"\\\\?\\" + full;
 }
 
 // Opened by its UTF-16 name, so that the path means the same file
 // whatever the system's ANSI code page.
-FileBytes ReadWide(const std::wstring& name) {
-  if (name.empty()) return {FileError::CannotOpen, {}};
+FileBytes ReadWide(const std::wstring& given) {
+  if (given.empty()) return {FileError::CannotOpen, {}};
+  if (NamesADevice(given)) return {FileError::IsDevice, {}};
+  const std::wstring name = WholePath(given);
   const wchar_t* wide = name.c_str();
   const DWORD attributes = GetFileAttributesW(wide);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {FileError::CannotOpen, {}};
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileError::NotAFile, {}};
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return {GetLastError() == ERROR_SHARING_VIOLATION ? FileError::InUse : FileError::CannotOpen, {}};
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileError::IsFolder, {}};
+  // Others may read, write and delete it meanwhile, as the page is read once.
   const FileHandle file(CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Open()) return {FileError::CannotOpen, {}};
+  if (!file.Open()) return {GetLastError() == ERROR_SHARING_VIOLATION ? FileError::InUse : FileError::CannotOpen, {}};
   return ReadOpened(file.Get());
 }
 
