@@ -150,28 +150,37 @@ TEST_F(LoadWindowTest, SeveralPressesDuringOneWaitEachLoadOnce) {
 
 // The worker is held after its first batch reached the box (a gate, not a
 // slow page): the window answers meanwhile, with part of the list shown.
+// What happens while it is held runs as the person's steps, from a timer:
+// a tick may be waiting for the worker beneath them (a slow machine reaches
+// the first batch after the first tick), and only letting it go ends that.
 TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   support::WorkerGate gate;
   const ScopedOverride<std::function<void()>> holdAfterBatch(load_control::testing::AfterBatch(),
                                                              [&gate] { gate.Hold(); });
-  Person person;
-  person.ChoosesFile(LargePagePath());
   int ticks = 0;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
   probe.start(20);
+  int ticksWhenHeld = 0, ticksLater = 0, running = 0;
+  Text partial;
+  Person person;
+  person.ChoosesFile(LargePagePath())
+      .When([&] { return gate.Held(); }, [&] { ticksWhenHeld = ticks; })
+      .Then(
+          [&] {
+            ticksLater = ticks;
+            partial = Box();
+            running = IsThreadRunning(g_workerThread);
+            gate.Open();
+          },
+          300ms);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return gate.Held(); })) << "the load never reached the box";
-  const int ticksWhenHeld = ticks;
-  PumpFor(300ms);
-  EXPECT_GT(ticks, ticksWhenHeld + 5) << "events were dispatched while the worker was in the middle of the load";
-  const Text partial = Box();
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); })) << "the load never reached the box";
+  probe.stop();
+  EXPECT_GT(ticksLater, ticksWhenHeld + 5) << "events were dispatched while the worker was in the middle of the load";
   EXPECT_FALSE(partial.empty());
   EXPECT_NE(partial, LargePageExpected());
-  EXPECT_EQ(IsThreadRunning(g_workerThread), 1);
-  gate.Open();
-  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
-  probe.stop();
+  EXPECT_EQ(running, 1);
   EXPECT_EQ(Box(), LargePageExpected());
 }
 
@@ -240,30 +249,44 @@ TEST_F(LoadWindowTest, APressOrATickWhileTheWorkerIsSuspendedWaitsForTheResume) 
 }
 
 // The first press suspends the worker in the middle of its load (held at a
-// gate until the press), the second resumes it.
+// gate until the press), the second resumes it. As above, the steps while
+// the worker is held run from the person's timer.
 TEST_F(LoadWindowTest, TwoPausePressesSuspendAndResume) {
   support::WorkerGate gate;
   const ScopedOverride<std::function<void()>> holdAfterBatch(load_control::testing::AfterBatch(),
                                                              [&gate] { gate.Hold(); });
+  HANDLE worker = nullptr;
+  int runningWhenPaused = -1, runningWhenResumed = -1, aliveWhenSuspended = 0;
+  Text captionWhenPaused, captionWhenResumed, frozen, later;
   Person person;
-  person.ChoosesFile(LargePagePath());
+  person.ChoosesFile(LargePagePath())
+      .When([&] { return gate.Held(); },
+            [&] {
+              worker = g_workerThread;
+              ClickPause();
+              runningWhenPaused = g_isRunning;
+              captionWhenPaused = PauseCaption();
+              gate.Open();  // the worker stops at its next window call
+            })
+      .When([&] { return thread_layer::testing::WaitUntilHeld(worker, 0ms); }, [&] { frozen = Box(); })
+      .Then(
+          [&] {
+            later = Box();
+            aliveWhenSuspended = IsThreadRunning(worker);
+            ClickPause();
+            runningWhenResumed = g_isRunning;
+            captionWhenResumed = PauseCaption();
+          },
+          300ms);
   ClickLoad();
-  ASSERT_TRUE(PumpUntil([&] { return gate.Held(); })) << "the load never reached the box";
-  HANDLE worker = g_workerThread;
-  ClickPause();
-  EXPECT_EQ(g_isRunning, 0);
-  EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"恢复"));
-  gate.Open();  // the worker stops at its next window call
-  ASSERT_TRUE(PumpUntil([&] { return thread_layer::testing::WaitUntilHeld(worker, 0ms); }));
-  const Text frozen = Box();
-  PumpFor(300ms);
-  EXPECT_EQ(Box(), frozen) << "the box does not grow while the worker is suspended";
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); })) << "the load never reached the box";
+  EXPECT_EQ(runningWhenPaused, 0);
+  EXPECT_EQ(captionWhenPaused, Utf16ToGbk(u"恢复"));
+  EXPECT_EQ(later, frozen) << "the box does not grow while the worker is suspended";
   EXPECT_NE(frozen, LargePageExpected()) << "paused in the middle of the load";
-  EXPECT_EQ(IsThreadRunning(worker), 1);
-  ClickPause();
-  EXPECT_EQ(g_isRunning, 1);
-  EXPECT_EQ(PauseCaption(), Utf16ToGbk(u"暂停"));
-  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
+  EXPECT_EQ(aliveWhenSuspended, 1);
+  EXPECT_EQ(runningWhenResumed, 1);
+  EXPECT_EQ(captionWhenResumed, Utf16ToGbk(u"暂停"));
   EXPECT_EQ(Box(), LargePageExpected());
 }
 
@@ -400,11 +423,11 @@ void CloseTheWindow() {
   TheMainWindow()->Frame().Close();
 }
 
-// The worker is held right after its first lines reached the box.
-void WaitForTheFirstLines() {
-  ASSERT_TRUE(PumpUntil([] { return g_gate->Held(); }));
-  ASSERT_FALSE(TheMainWindow()->编辑框2.Content().empty());
-}
+// The worker is held right after its first lines reached the box. Checked
+// from the person's timer rather than waited for: a tick may be waiting for
+// the held worker beneath.
+bool TheFirstLinesCame() { return g_gate->Held(); }
+void ExpectTheFirstLines() { EXPECT_FALSE(TheMainWindow()->编辑框2.Content().empty()); }
 
 TEST_P(CloseDuringLoadTest, TheSessionEnds) {
   support::WorkerGate gate;
@@ -445,16 +468,16 @@ const CloseCase kCloseCases[] = {
      }},
     {"WhileTheWorkerFillsTheBox",
      [](Person& p) {
-       p.ChoosesFile(SamplePath()).Then([] {
-         WaitForTheFirstLines();
+       p.ChoosesFile(SamplePath()).When(TheFirstLinesCame, [] {
+         ExpectTheFirstLines();
          CloseTheWindow();
        });
      },
      true},
     {"WhileTheWorkerIsSuspended",
      [](Person& p) {
-       p.ChoosesFile(SamplePath()).Then([] {
-         WaitForTheFirstLines();
+       p.ChoosesFile(SamplePath()).When(TheFirstLinesCame, [] {
+         ExpectTheFirstLines();
          OnPauseClicked();
          CloseTheWindow();
        });

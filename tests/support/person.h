@@ -81,6 +81,16 @@ class Person {
     return *this;
   }
 
+  // Any other action, once ready() holds (checked from the person's timer).
+  // The action runs at once and must not wait: a step may run inside a wait
+  // of the window thread's (a tick's wait for a held worker included), which
+  // only returns once the steps have let the worker go.
+  Person& When(std::function<bool()> ready, std::function<void()> action) {
+    m_steps.push_back({[ready](QWidget*&) { return ready(); }, Ms(0),
+                       [action](QWidget*) { action(); }, true});
+    return *this;
+  }
+
   bool Done() const { return m_steps.empty(); }
 
   // The name box offers completions as the path is typed, and the dialog may
