@@ -30,6 +30,15 @@ find_wine() {  # x86|x64
   done
 }
 
+# --restart-server: ends the prefix's Wine server and its processes, so that
+# the next program starts a new one on the current DISPLAY (a server keeps
+# the display it was started with, and consoles need it).
+if [ "${1:-}" = --restart-server ]; then
+  server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  "$server" -k 2>/dev/null || true
+  exec "$server" -w
+fi
+
 arch=x64
 [ $# -gt 0 ] && [ -f "$1" ] && arch=$(pe_machine "$1")
 [ "$arch" = unknown ] && arch=x64

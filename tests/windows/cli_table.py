@@ -96,6 +96,9 @@ def main():
     work = tempfile.mkdtemp(prefix="examtext-cli-table-")
     # Wine's consoles need a display, as they would a screen.
     server, os.environ["DISPLAY"] = start_xvfb()
+    # Wine's consoles use the display of the server that runs them: one left
+    # from an earlier test would have another (or none).
+    subprocess.run([WINE, "--restart-server"], capture_output=True, timeout=60)
     try:
         statuses(linux, windows, os.path.abspath(pages), work)
         console(windows, screen, os.path.abspath(pages), work)

@@ -2,7 +2,12 @@
 #include "platform/dialogs/win32/commdlg_windows_testing.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -92,6 +97,79 @@ void FillOffsets(OPENFILENAMEA& record, const std::string& path, bool several) {
   record.nFileExtension = static_cast<WORD>(std::min<std::size_t>(extension, 0xFFFF));
 }
 
+// Wine shows no dialog any more after 64 threads have each shown one, and
+// every load's worker is a thread of its own: a dialog asked for by a
+// thread without windows (a worker) is shown by one thread of this layer
+// instead, made on first use and kept, which has no windows either, so the
+// dialog stays ownerless; the asking thread waits for it. A thread with
+// windows shows its dialog itself, owned by its window.
+class DialogThread {
+ public:
+  BOOL Show(const std::function<BOOL()>& show) {
+    Task task{&show};
+    {
+      std::lock_guard lock(m_mutex);
+      if (!m_started) {
+        std::thread(&DialogThread::Run, this).detach();  // lives as long as the process
+        m_started = true;
+      }
+      m_tasks.push_back(&task);
+      m_changed.notify_all();
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return task.done; });
+    return task.result;
+  }
+
+ private:
+  struct Task {
+    const std::function<BOOL()>* show;
+    BOOL result = FALSE;
+    bool done = false;
+  };
+
+  void Run() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the Explorer-style dialogs need it
+    for (;;) {
+      Task* task = nullptr;
+      {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_tasks.empty(); });
+        task = m_tasks.front();
+        m_tasks.pop_front();
+      }
+      const BOOL result = (*task->show)();
+      std::lock_guard lock(m_mutex);
+      task->result = result;
+      task->done = true;
+      m_changed.notify_all();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<Task*> m_tasks;
+  bool m_started = false;
+};
+
+BOOL CALLBACK FoundOne(HWND, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+bool ThreadHasWindows() {
+  bool found = false;
+  EnumThreadWindows(GetCurrentThreadId(), FoundOne, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Shown where the thread asking for it can show it (see DialogThread).
+BOOL ShowDialog(HWND owner, const std::function<BOOL()>& show) {
+  if (owner || ThreadHasWindows()) return show();
+  static DialogThread thread;
+  return thread.Show(show);
+}
+
 using FileCall = BOOL (*)(OPENFILENAMEW*);
 
 BOOL AskWithWideRecord(OPENFILENAMEA* record, FileCall call) {
@@ -123,7 +201,7 @@ BOOL AskWithWideRecord(OPENFILENAMEA* record, FileCall call) {
   wide.Flags = record->Flags & ~static_cast<DWORD>(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE);
   wide.lpstrDefExt = OrNull(extension);
   wide.lCustData = record->lCustData;
-  if (!call(&wide)) return FALSE;
+  if (!ShowDialog(wide.hwndOwner, [&] { return call(&wide); })) return FALSE;
 
   const std::optional<std::string> names = GbkNames(file, several);
   if (!names || names->size() > record->nMaxFile) return FALSE;  // no GBK form, or too long for the buffer
@@ -232,7 +310,8 @@ BOOL ChooseFontA(CHOOSEFONTA* record) {
   wide.hInstance = record->hInstance;
   wide.nSizeMin = record->nSizeMin;
   wide.nSizeMax = record->nSizeMax;
-  if (!WideDialogs().Get().chooseFont(&wide)) return FALSE;
+  const auto chooseFont = WideDialogs().Get().chooseFont;
+  if (!ShowDialog(wide.hwndOwner, [&] { return chooseFont(&wide); })) return FALSE;
 
   // A face without a GBK form would come back as another face's name.
   const std::optional<std::string> chosenFace = Utf16ToGbkExact(FromWchar(font.lfFaceName));

@@ -36,6 +36,7 @@ struct Loaded {
   std::map<HWND, HBRUSH> brushes;
   HFONT font = nullptr;
   UINT dpi = 96;
+  HWND focused = nullptr;  // the control that had the focus when the window was deactivated
   ~Loaded() {
     for (auto& [control, brush] : brushes) DeleteObject(brush);
     if (font) DeleteObject(font);
@@ -78,6 +79,18 @@ const ComponentForm* ComponentAt(const Loaded& loaded, UINT_PTR id) {
   return &components[id - kFirstId];
 }
 
+// The first focus is where the Qt backend puts it: on the tab stop at the
+// bottom of the stacking order (the form's last), for the main window 读入.
+void FocusFirstTabStop(HWND window, const WindowForm& form) {
+  for (std::size_t k = form.components.size(); k-- > 0;) {
+    HWND control = GetDlgItem(window, static_cast<int>(kFirstId + k));
+    if (control && IsWindowVisible(control) && (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) {
+      SetFocus(control);
+      return;
+    }
+  }
+}
+
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto found = LoadedForms().find(window);
   Loaded* loaded = found == LoadedForms().end() ? nullptr : found->second.get();
@@ -107,6 +120,22 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
           SetBkColor(dc, c->backColor);
           return reinterpret_cast<LRESULT>(brush->second);
         }
+      }
+      break;
+    case WM_ACTIVATE:
+      // As a dialog does: the focus leaves with the window and comes back to
+      // the same control (Windows would give it to the window itself, where
+      // Space and Tab do nothing).
+      if (loaded && !win32::Building()) {
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(window, focus)) loaded->focused = focus;
+        } else if (loaded->focused && IsWindow(loaded->focused) && IsWindowVisible(loaded->focused)) {
+          SetFocus(loaded->focused);
+        } else {
+          FocusFirstTabStop(window, *loaded->form);
+        }
+        return 0;
       }
       break;
     case kDpiChanged:
@@ -152,6 +181,16 @@ void RegisterFormClass() {
     return RegisterClassExW(&windowClass) != 0;
   }();
   static_cast<void>(registered);
+}
+
+// The read-only box takes no Tab and no Enter of its own: they move the
+// focus and press buttons, as in a dialog, instead of staying in the box.
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK ReadOnlyBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcW(g_editProc, box, message, wParam, lParam);
+  if (message == WM_GETDLGCODE) return result & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+  return result;
 }
 
 // Placed and given its font by Arrange.
@@ -202,6 +241,11 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
       case ComponentKind::EditBox: {
         HWND edit = MakeControl(handle, c, id);
         ComponentBinder::Bind(*component, edit);
+        if (edit && (c.style & ES_READONLY)) {
+          const auto original = reinterpret_cast<WNDPROC>(
+              SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReadOnlyBoxProc)));
+          if (!g_editProc) g_editProc = original;
+        }
         SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(c.textLimit), 0);
         state.brushes[edit] = CreateSolidBrush(c.backColor);
         break;
@@ -220,6 +264,7 @@ bool LoadWindow(const WindowForm& form, Window& window, std::initializer_list<Co
   win32::Building() = false;
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);
+  FocusFirstTabStop(handle, form);
   return true;
 }
 

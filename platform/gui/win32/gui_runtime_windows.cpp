@@ -75,6 +75,28 @@ bool& Building() {
   return building;
 }
 
+bool IsLoadedWindow(HWND window) {
+  const auto& windows = LoadedWindows();
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The keyboard as in a dialog, for the windows loaded from forms: Tab moves
+// between the tab stops, Space and Enter press the focused button.
+bool DispatchAsDialogKey(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  if (!root || !IsLoadedWindow(root)) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    wchar_t kind[16] = {};
+    HWND focused = GetFocus();
+    if (focused && GetClassNameW(focused, kind, 16) && lstrcmpiW(kind, L"Button") == 0) {
+      SendMessageW(focused, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return IsDialogMessageW(root, &message) != 0;
+}
+
 void DispatchWaiting() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -82,6 +104,7 @@ void DispatchWaiting() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
+    if (DispatchAsDialogKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -124,6 +147,7 @@ int Runtime::RunMessageLoop() {
     g_inLoop = true;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (win32::DispatchAsDialogKey(message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }

@@ -19,4 +19,8 @@ bool& Building();
 // message is put back for the loop that waits for it.
 void DispatchWaiting();
 
+// A key for a loaded window handled as a dialog handles it (Tab, Space,
+// Enter); false for any other message, which is dispatched as usual.
+bool DispatchAsDialogKey(MSG& message);
+
 }  // namespace gui::win32

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Many loads in one session of the built program under Xvfb, as a person
+makes them: LOADS presses of 读入 (default 100), each answered in the dialog
+with one of two pages of different text, alternating, each read back; the
+process's memory printed every 10 loads; then the window is closed and the
+program must end cleanly.
+
+The program runs from a folder of its own, where the pages are: the dialog
+opens there and their short names are typed.
+
+usage: window_soak.py PROGRAM PAGES_DIR SAMPLES_DIR [LOADS]"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import desktop
+import x11
+from desktop import WINDOW_TITLE, check, start_xvfb, visible_window
+from window_e2e import box_becomes, load
+
+
+def resident_mib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def main():
+    program, pages, samples = (os.path.abspath(a) for a in sys.argv[1:4])
+    loads = int(sys.argv[4]) if len(sys.argv) > 4 else 100
+    server, display = start_xvfb()
+    os.environ["DISPLAY"] = display
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
+    work = tempfile.mkdtemp(prefix="examtext-soak-")
+    app = None
+    try:
+        shutil.copy(program, work)
+        shutil.copy(os.path.join(samples, "示例试卷-gbk.html"), os.path.join(work, "a.html"))
+        shutil.copy(os.path.join(pages, "basic-utf8.html"), os.path.join(work, "b.html"))
+        pages_text = {"a.html": open(os.path.join(samples, "expected-output.txt"), "rb").read(),
+                      "b.html": open(os.path.join(pages, "basic-expected-utf8.txt"), "rb").read()}
+        app = subprocess.Popen([os.path.join(work, os.path.basename(program))], cwd=work)
+        window = visible_window(WINDOW_TITLE)
+        started = time.monotonic()
+        shown = 0
+        for n in range(1, loads + 1):
+            name = "a.html" if n % 2 else "b.html"
+            load(window, name, think=0.1)
+            if not box_becomes(window, pages_text[name]):
+                print("load %d (%s) did not show its page" % (n, name))
+                break
+            shown += 1
+            if n % 10 == 0:
+                print("after %3d loads: %.0f MiB resident, %.0f s" % (n, resident_mib(app.pid),
+                                                                      time.monotonic() - started), flush=True)
+        check(shown == loads, "%d loads in one session, alternating two pages, each shown (%d were)" % (loads, shown))
+        x11.request_close(display, int(window))
+        try:
+            check(app.wait(timeout=desktop.DEADLINE) == 0, "closing the window after the loads ends the program cleanly")
+        except subprocess.TimeoutExpired:
+            check(False, "closing the window after the loads ends the program")
+    except (TimeoutError, RuntimeError) as problem:
+        check(False, "waiting for %s" % problem)
+    finally:
+        if app and app.poll() is None:
+            app.kill()
+            app.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if desktop.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
