@@ -74,7 +74,7 @@ class WindowOutputBox : public OutputBox {
   void Append(const Text& text) override {
     if (m_pending.empty()) m_since = Clock::now();
     m_pending += text;
-    if (m_pending.size() >= kMostPending || Clock::now() - m_since >= kLongestWait) Flush();
+    if (m_pending.size() >= kBatch.bytes || Clock::now() - m_since >= kBatch.wait) Flush();
   }
 
   void Flush() {
@@ -88,8 +88,7 @@ class WindowOutputBox : public OutputBox {
 
  private:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::size_t kMostPending = std::size_t{1} << 16;
-  static constexpr std::chrono::milliseconds kLongestWait{15};
+  inline static const gui::EditBox::AppendBatch kBatch = gui::EditBox::PreferredBatch();
 
   Text m_pending;
   Clock::time_point m_since;

@@ -4,6 +4,9 @@
 // is carried out by the window thread while the caller waits. Once the
 // window is destroyed (or the runtime has shut down) they do nothing and
 // getters give empty results.
+#include <chrono>
+#include <cstddef>
+
 #include "platform/gui/gui_form.h"
 #include "platform/core/text.h"
 #include "platform/core/win_types.h"
@@ -53,6 +56,16 @@ class EditBox : public Component {
   void Append(const Text& text);
   // Line breaks read as "\r\n".
   Text Content() const;
+
+  // How a writer that appends many small texts should gather them: one
+  // append of at most `bytes`, or of what came within `wait`. The backends'
+  // boxes differ: Win32's edit control pays for its whole text on every
+  // append, so it takes fewer, larger ones.
+  struct AppendBatch {
+    std::size_t bytes;
+    std::chrono::milliseconds wait;
+  };
+  static AppendBatch PreferredBatch();
 };
 
 class Timer : public Component {

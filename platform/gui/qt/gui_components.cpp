@@ -82,6 +82,8 @@ void EditBox::Append(const Text& text) {
   });
 }
 
+EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 16, std::chrono::milliseconds(15)}; }
+
 Text EditBox::Content() const {
   Text content;
   window_thread::Call([&] {

@@ -1,0 +1,128 @@
+// The Windows window's time for a load, under Wine or Windows: the real
+// window, its worker, timer and box; the open dialog answered at once at
+// Windows' own call (its W record filled as Windows fills it). Prints, for
+// each page size, the median time from the dialog's answer to the last line
+// in the box, and the longest the window thread was busy meanwhile (the
+// largest gap between two ticks of a 10 ms timer).
+//
+//   bench_window_load_windows [--sizes 2000,10000,50000] [--runs 5]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/load_control.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/core/codepage.h"
+#include "platform/dialogs/win32/commdlg_windows_testing.h"
+#include "platform/gui/gui_runtime.h"
+#include "support/generated_page.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::wstring g_answer;
+Clock::time_point g_answered;
+
+BOOL AnswerAtOnce(OPENFILENAMEW* record) {
+  std::copy(g_answer.begin(), g_answer.end(), record->lpstrFile);
+  record->lpstrFile[g_answer.size()] = L'\0';
+  g_answered = Clock::now();
+  return TRUE;
+}
+
+UINT_PTR g_timer = 0;
+Clock::time_point g_lastTick;
+double g_longestGapMs = 0;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  const Clock::time_point now = Clock::now();
+  g_longestGapMs = std::max(g_longestGapMs, std::chrono::duration<double, std::milli>(now - g_lastTick).count());
+  g_lastTick = now;
+}
+
+struct Measured {
+  double ms;
+  double longestGapMs;
+  bool complete;
+};
+
+Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
+  g_answer = page;
+  OnLoadClicked();
+  g_lastTick = Clock::now();
+  g_longestGapMs = 0;
+  Clock::time_point done{};
+  const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
+  for (;;) {
+    gui::WaitWithMessagePump(1);
+    MainWindow* window = TheMainWindow();
+    if (IsThreadRunning(g_workerThread) != 1 && window) {
+      done = Clock::now();
+      break;
+    }
+    if (Clock::now() > deadline) break;
+  }
+  OnTimerTick();
+  const bool complete = TheMainWindow() && TheMainWindow()->编辑框2.Content().size() == expectedLength;
+  return {std::chrono::duration<double, std::milli>(done - g_answered).count(), g_longestGapMs, complete};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {2000, 10000, 50000};
+  int runs = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--runs") runs = std::atoi(argv[i + 1]);
+    if (option == "--sizes") {
+      sizes.clear();
+      for (std::string list = argv[i + 1]; !list.empty();) {
+        const std::size_t comma = list.find(',');
+        sizes.push_back(std::atoi(list.substr(0, comma).c_str()));
+        list = comma == std::string::npos ? "" : list.substr(comma + 1);
+      }
+    }
+  }
+  gui::Runtime runtime(argc, argv);
+  InitGlobals();
+  MainWindow window;
+  if (!window.Load()) return 1;
+  const ScopedOverride<commdlg::testing::SystemDialogs> standIn(
+      commdlg::testing::WideDialogs(),
+      commdlg::testing::SystemDialogs{AnswerAtOnce, AnswerAtOnce, AnswerAtOnce, AnswerAtOnce, nullptr});
+  g_timer = SetTimer(nullptr, 0, 10, Tick);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "examtext-window-bench";
+  std::filesystem::create_directories(folder);
+  std::printf("%-10s %14s %18s\n", "questions", "load ms", "longest busy ms");
+  for (int questions : sizes) {
+    const std::filesystem::path path = folder / ("page-" + std::to_string(questions) + ".html");
+    std::ofstream(path, std::ios::binary) << sample::GeneratedPage(questions);
+    const std::size_t expected = Utf8ToGbkText(sample::GeneratedPageTextUtf8(questions)).size();
+    std::vector<double> times, gaps;
+    bool complete = true;
+    for (int r = 0; r < runs; ++r) {
+      const Measured m = LoadOnce(path.wstring(), expected);
+      times.push_back(m.ms);
+      gaps.push_back(m.longestGapMs);
+      complete = complete && m.complete;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-10d %14.0f %18.0f%s\n", questions, times[times.size() / 2], *std::max_element(gaps.begin(), gaps.end()),
+                complete ? "" : "  (the box was not complete)");
+  }
+  KillTimer(nullptr, g_timer);
+  std::filesystem::remove_all(folder);
+  StopWorkerForExit();
+  return 0;
+}
