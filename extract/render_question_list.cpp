@@ -56,6 +56,7 @@ struct ForgetTextsWhenDone {
 
 Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box) {
   const ForgetTextsWhenDone forget;
+  const script_engine::MemoryForText memory(questionListJson.size());  // a small list gets a small engine
   // A list that does not render gives one empty item: an empty entry.
   const Items items = ListItems(json, json.Parse(questionListJson), 1);
   for (int i = 0; i < items.size; ++i) {

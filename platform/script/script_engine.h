@@ -117,4 +117,23 @@ class LoadBudget {
   bool m_owner = false;
 };
 
+// The memory of the engines made on the calling thread while it lives:
+// what a text of that many bytes may need (a base and a share per byte),
+// never more than the engine's own limit. A page of a few bytes then cannot
+// take the machine's memory, while the largest page fits with room to spare.
+// Scopes nest; the inner one holds until it ends.
+class MemoryForText {
+ public:
+  explicit MemoryForText(std::size_t textBytes);
+  ~MemoryForText();
+  MemoryForText(const MemoryForText&) = delete;
+  MemoryForText& operator=(const MemoryForText&) = delete;
+
+  // What a text of that many bytes is given.
+  static std::size_t For(std::size_t textBytes);
+
+ private:
+  std::size_t m_outer;
+};
+
 }  // namespace script_engine

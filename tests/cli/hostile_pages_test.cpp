@@ -4,6 +4,8 @@
 // about the process (memory, stack, pipes) run as the real program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -218,6 +220,24 @@ TEST_F(HostileProgram, DeepPagesUnderASmallStackLimit) {
     support::ProgramRun run = RunReal({Write("deep.html", PageWithList(c.list))}, small);
     EXPECT_EQ(run.status, kCliNoQuestionList) << c.name << ": " << run.err;
     EXPECT_EQ(run.out, kEmptyEntry) << c.name;
+  }
+}
+
+// The shipped bounds (nothing overridden): a list of a few dozen bytes that
+// only grows gets an engine the size of its text, and the program's peak
+// stays under 128 MiB (it was 1.5 GiB with one cap for every page).
+TEST_F(HostileProgram, BombsEndSmallWithTheShippedBounds) {
+  for (const hostile::ListCase& c : hostile::ListCases()) {
+    const std::string name = c.name;
+    if (name != "MemoryBomb" && name != "ArrayBomb" && name != "DoublingString") continue;
+    support::ProgramRun run = RunReal({Write(name + ".html", PageWithList(c.list))});
+    EXPECT_EQ(run.status, kCliNoQuestionList) << name << ": " << run.err;
+    EXPECT_EQ(run.out, kEmptyEntry) << name;
+    std::printf("%s: peak %zu MiB\n", name.c_str(), run.peakBytes >> 20);
+    // Sanitizers keep freed memory and shadows of their own.
+    if (!support::kSanitized) {
+      EXPECT_LT(run.peakBytes, std::size_t{128} << 20) << name;
+    }
   }
 }
 

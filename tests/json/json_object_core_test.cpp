@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "support/engine_switches.h"
+#include "support/generated_page.h"
+#include "json/engine_ref.h"
+#include "platform/core/codepage.h"
 #include "platform/core/com.h"
 #include "support/test_files.h"
 
@@ -292,6 +295,35 @@ TEST(JsonObjectWithoutEngine, EveryOperationAnswersAsForAScriptError) {
     EXPECT_EQ(part->ToJson(), "");
     EXPECT_FALSE(part->Exists());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The memory a list is given follows its size: the largest page of the
+// benchmarks (50,000 questions), read by one engine as the object was
+// first built, fits in half of what its text is given; a list of a few
+// bytes gets a small engine, in which a growing array runs out soon.
+TEST(JsonObjectMemory, FollowsTheListsSize) {
+  const std::string page = sample::GeneratedPage(50000);
+  const std::size_t from = page.find("value = '") + 9;
+  const Text list = Utf8ToGbkText(page.substr(from, page.find("' id='questoinList'") - from));
+  const std::size_t given = script_engine::MemoryForText::For(list.size());
+  EXPECT_GE(given, 2 * list.size()) << "the list itself must fit twice";
+  {
+    const ScopedOverride<bool> oneEngine(json::OneEnginePerObject(), true);
+    const MemoryLimit half(given / 2);
+    const script_engine::MemoryForText memory(list.size());
+    JsonObject json;
+    ASSERT_TRUE(json.Parse(list)) << "the largest page in half of " << given << " bytes";
+    EXPECT_EQ(json.GetCount(), 50000);
+  }
+  const Text bomb = "(function(){var a=[];for(;;){a.push([1,2,3,4,5,6,7,8])}})()";
+  EXPECT_LE(script_engine::MemoryForText::For(bomb.size()), std::size_t{64} << 20);
+  const script_engine::MemoryForText memory(bomb.size());
+  JsonObject json;
+  EXPECT_FALSE(json.Parse(bomb));
 }
 
 }  // namespace

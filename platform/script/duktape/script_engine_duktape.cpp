@@ -24,6 +24,19 @@ struct ThreadBudget {
   Clock::duration left{};
 };
 thread_local ThreadBudget t_budget;
+// Set by MemoryForText; 0 when no scope is open.
+thread_local std::size_t t_memoryForText = 0;
+
+// Measured through one engine per object: an engine parsing a list holds at
+// most about 2.4 bytes per byte of it (55 MB for the 23 MB page of 50,000
+// questions); 4 per byte and 48 MiB leave a margin of 2 and more.
+constexpr std::size_t kMemoryBase = std::size_t{48} << 20;
+constexpr std::size_t kMemoryPerByte = 4;
+
+std::size_t EngineMemory() {
+  const std::size_t limit = testing::MemoryLimit().Get();
+  return t_memoryForText ? std::min(limit, t_memoryForText) : limit;
+}
 
 enum class Want { kNothing, kBool, kNumber, kText };
 
@@ -274,7 +287,7 @@ Engine Engine::Create() {
   thread_layer::SuspensionPoint();
   // An ending process starts no engine, so a worker still loading runs out fast.
   if (!CanCreate()) return {};
-  auto heap = duk_heap::BoundedHeap::Create(testing::MemoryLimit().Get());
+  auto heap = duk_heap::BoundedHeap::Create(EngineMemory());
   if (!heap) return {};
   try {
     // An instance that still offers any of it is not handed out.
@@ -315,7 +328,7 @@ duk_ret_t CompileProtected(duk_context* ctx, void* udata) {
 
 Program Compile(const Text& code) {
   Program program;
-  auto heap = duk_heap::BoundedHeap::Create(testing::MemoryLimit().Get());
+  auto heap = duk_heap::BoundedHeap::Create(EngineMemory());
   if (!heap) return program;
   const std::string source = duk_text::ToEngine(code);
   Compiling io{&source, &program.m_bytecode};
@@ -355,6 +368,16 @@ LoadBudget::~LoadBudget() {
 }
 
 bool LoadBudget::Spent() { return t_budget.active && t_budget.spent; }
+
+MemoryForText::MemoryForText(std::size_t textBytes) : m_outer(t_memoryForText) { t_memoryForText = For(textBytes); }
+
+MemoryForText::~MemoryForText() { t_memoryForText = m_outer; }
+
+std::size_t MemoryForText::For(std::size_t textBytes) {
+  const std::size_t most = testing::MemoryLimit().Get();
+  if (textBytes > (most - std::min(most, kMemoryBase)) / kMemoryPerByte) return most;
+  return std::min(most, kMemoryBase + kMemoryPerByte * textBytes);
+}
 
 namespace testing {
 
