@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: examtext-cli [--gbk] [--one-engine] PAGE...\n"
+    "       examtext-cli --help | --version\n"
     "\n"
     "Writes the questions and options of each saved exam page to standard\n"
     "output, exactly as the window's text box would show them, pages one\n"
@@ -117,6 +118,10 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
     std::string_view arg = argv[i];
     if (!optionsEnded && arg == "--help") {
       out << kUsage;
+      return kCliOk;
+    }
+    if (!optionsEnded && arg == "--version") {
+      out << "examtext-cli " EXAMTEXT_VERSION "\n";
       return kCliOk;
     }
     if (!optionsEnded && arg == "--gbk") {

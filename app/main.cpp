@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstring>
+
 #include "app/startup.h"
 #include "platform/core/system_library.h"
 
@@ -8,5 +11,9 @@ int main(int argc, char** argv) {
   // folder before anything asks for it by name.
   KeepSystemLibraries({L"uxtheme.dll", L"dwmapi.dll"});
 #endif
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("examtext " EXAMTEXT_VERSION);
+    return 0;
+  }
   return RunProgram(argc, argv);
 }

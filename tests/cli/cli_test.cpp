@@ -153,6 +153,14 @@ TEST(Cli, HelpPrintsUsageToStandardOutput) {
   EXPECT_EQ(page.out, Utf8(kNoQuestions));
 }
 
+TEST(Cli, VersionIsTheProjects) {
+  CliRun run = RunInProcess({"--version"});
+  EXPECT_EQ(run.status, kCliOk);
+  EXPECT_EQ(run.out, std::string("examtext-cli ") + EXAMTEXT_PROJECT_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(RunInProcess({"--", "--version"}).status, kCliUnreadable) << "after -- it is a page";
+}
+
 TEST(Cli, PagesOneAfterAnother) {
   const std::vector<std::string> names = {"basic-utf8.html", "utf16be-bom.html", "escaped-crlf.html",
                                           "empty-list.html", "members-num-first.html"};

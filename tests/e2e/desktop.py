@@ -2,6 +2,7 @@
 person's hands, waits with deadlines, the window's texts and the checks'
 record. Each run sets DEADLINE to the longest a step may take there."""
 import os
+import shutil
 import subprocess
 import time
 
@@ -75,3 +76,18 @@ def start_xvfb():
     if not number:
         raise RuntimeError("Xvfb did not start")
     return server, ":" + number
+
+
+def end_program(app):
+    """Kills the program if it still runs (a run that failed half-way)."""
+    if app and app.poll() is None:
+        app.kill()
+        app.wait()
+
+
+def tidy(app, server, work):
+    """Ends what a run started: the program, the X server, its work folder."""
+    end_program(app)
+    server.terminate()
+    server.wait()
+    shutil.rmtree(work, ignore_errors=True)

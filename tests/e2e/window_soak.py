@@ -67,12 +67,7 @@ def main():
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:
-        if app and app.poll() is None:
-            app.kill()
-            app.wait()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        desktop.tidy(app, server, work)
     return 1 if desktop.failures else 0
 
 

@@ -127,14 +127,10 @@ def main():
     except (TimeoutError, RuntimeError, subprocess.TimeoutExpired) as problem:
         check(False, "waiting for %s" % problem)
     finally:
-        if app and app.poll() is None:
-            app.kill()
-            app.wait()
+        desktop.end_program(app)
         found = markers(downloads, current)
         check(not found, "no planted library was loaded%s" % (": " + ", ".join(found) if found else ""))
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        desktop.tidy(None, server, work)
     return 1 if desktop.failures else 0
 
 

@@ -118,9 +118,7 @@ def keys(program, reader, work, basic):
             check(plain is not None and took is not None and took < plain + 1.0,
                   "%s ends the program within a second of a plain close" % what)
     finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
+        desktop.end_program(app)
 
 
 def program_memory():
@@ -164,9 +162,7 @@ def soak(program, reader, work, basic, sample, loads):
         check(time_to_end(app, window, "closing the window after the loads") is not None,
               "closing the window after the loads ends the program")
     finally:
-        if app.poll() is None:
-            app.kill()
-            app.wait()
+        desktop.end_program(app)
 
 
 def main():
@@ -189,9 +185,7 @@ def main():
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        desktop.tidy(None, server, work)
     return 1 if desktop.failures else 0
 
 

@@ -239,33 +239,20 @@ Call DialogFunction(SystemLibrary& library, const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void*>(library.Function(name)));
 }
 
-using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
-
-BOOL SystemOpen(OPENFILENAMEW* record) {
-  const FileDialog call = DialogFunction<FileDialog>(Comdlg32(), "GetOpenFileNameW");
+// A dialog that the library lacks is a dialog cancelled.
+template <class Record>
+BOOL CallDialog(SystemLibrary& library, const char* name, Record* record) {
+  using Dialog = BOOL(WINAPI*)(Record*);
+  const Dialog call = DialogFunction<Dialog>(library, name);
   return call ? call(record) : FALSE;
 }
 
-BOOL SystemSave(OPENFILENAMEW* record) {
-  const FileDialog call = DialogFunction<FileDialog>(Comdlg32(), "GetSaveFileNameW");
-  return call ? call(record) : FALSE;
-}
+BOOL SystemOpen(OPENFILENAMEW* record) { return CallDialog(Comdlg32(), "GetOpenFileNameW", record); }
+BOOL SystemSave(OPENFILENAMEW* record) { return CallDialog(Comdlg32(), "GetSaveFileNameW", record); }
+BOOL SystemOpenPreview(OPENFILENAMEW* record) { return CallDialog(Msvfw32(), "GetOpenFileNamePreviewW", record); }
+BOOL SystemSavePreview(OPENFILENAMEW* record) { return CallDialog(Msvfw32(), "GetSaveFileNamePreviewW", record); }
 
-BOOL SystemOpenPreview(OPENFILENAMEW* record) {
-  const FileDialog call = DialogFunction<FileDialog>(Msvfw32(), "GetOpenFileNamePreviewW");
-  return call ? call(record) : FALSE;
-}
-
-BOOL SystemSavePreview(OPENFILENAMEW* record) {
-  const FileDialog call = DialogFunction<FileDialog>(Msvfw32(), "GetSaveFileNamePreviewW");
-  return call ? call(record) : FALSE;
-}
-
-BOOL SystemChooseFont(CHOOSEFONTW* record) {
-  using FontDialog = BOOL(WINAPI*)(CHOOSEFONTW*);
-  const FontDialog call = DialogFunction<FontDialog>(Comdlg32(), "ChooseFontW");
-  return call ? call(record) : FALSE;
-}
+BOOL SystemChooseFont(CHOOSEFONTW* record) { return CallDialog(Comdlg32(), "ChooseFontW", record); }
 
 }  // namespace
 
