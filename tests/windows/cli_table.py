@@ -19,6 +19,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from desktop import start_xvfb  # noqa: E402
+from window_e2e_wine import restart_wine_server  # noqa: E402
 WINE = os.path.join(HERE, "..", "..", "tools", "wine-run.sh")
 DEADLINE = 120
 failures = []
@@ -96,9 +97,7 @@ def main():
     work = tempfile.mkdtemp(prefix="examtext-cli-table-")
     # Wine's consoles need a display, as they would a screen.
     server, os.environ["DISPLAY"] = start_xvfb()
-    # Wine's consoles use the display of the server that runs them: one left
-    # from an earlier test would have another (or none).
-    subprocess.run([WINE, "--restart-server"], capture_output=True, timeout=60)
+    restart_wine_server()  # Wine's consoles use the server's display
     try:
         statuses(linux, windows, os.path.abspath(pages), work)
         console(windows, screen, os.path.abspath(pages), work)

@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop  # noqa: E402
 from desktop import DIALOG_TITLE, LOAD_BUTTON, WINDOW_TITLE, check, start_xvfb, until, visible_window, xdotool  # noqa: E402
 import x11  # noqa: E402
+from window_e2e_wine import restart_wine_server  # noqa: E402
 
 WINE = os.path.join(HERE, "..", "..", "tools", "wine-run.sh")
 desktop.DEADLINE = 60.0
@@ -67,6 +68,7 @@ def main():
     objdump, planted, window, cli, preview, page = sys.argv[1:7]
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
+    restart_wine_server()
     work = tempfile.mkdtemp(prefix="examtext-planting-")
     app = None
     downloads = os.path.join(work, "Downloads")

@@ -24,6 +24,14 @@ WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "too
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
 
 
+def restart_wine_server():
+    """A Wine server keeps the display it was started with, and a server left
+    from an earlier test may have another or none: the windows and consoles
+    of this run would then never show. Serial tests only: it ends every
+    program of the prefix."""
+    subprocess.run([WINE, "--restart-server"], capture_output=True, timeout=60)
+
+
 def read_window(reader):
     """What read_window.exe reports (its lines up to "text") and the box's
     text (UTF-8), or None."""
@@ -78,6 +86,7 @@ def main():
     expected = open(os.path.join(samples, "expected-output.txt"), "rb").read()
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
+    restart_wine_server()
     work = tempfile.mkdtemp(prefix="examtext-wine-e2e-")
     app = None
     try:

@@ -26,7 +26,7 @@ sys.path.insert(0, HERE)
 import desktop  # noqa: E402
 import x11  # noqa: E402
 from desktop import DIALOG_TITLE, NO_QUESTIONS, WINDOW_TITLE, check, start_xvfb, until, visible_window, xdotool  # noqa: E402
-from window_e2e_wine import WINE, box_becomes, read_window  # noqa: E402
+from window_e2e_wine import WINE, box_becomes, read_window, restart_wine_server  # noqa: E402
 
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
 BOX_POINT = (380, 300)
@@ -169,8 +169,7 @@ def main():
     mode, program, reader, samples, pages = sys.argv[1:6]
     loads = int(sys.argv[6]) if len(sys.argv) > 6 else 100
     server, os.environ["DISPLAY"] = start_xvfb()
-    # A server of an earlier test keeps its display; this one needs ours.
-    subprocess.run([WINE, "--restart-server"], capture_output=True, timeout=60)
+    restart_wine_server()
     work = tempfile.mkdtemp(prefix="examtext-wine-keys-")
     try:
         shutil.copy(program, work)
