@@ -314,6 +314,7 @@ TEST(JsonObjectMemory, FollowsTheListsSize) {
   {
     const ScopedOverride<bool> oneEngine(json::OneEnginePerObject(), true);
     const MemoryLimit half(given / 2);
+    const TimeLimit unhurried(std::chrono::minutes(5));  // memory is asked here, not speed (sanitizer builds are slow)
     const script_engine::MemoryForText memory(list.size());
     JsonObject json;
     ASSERT_TRUE(json.Parse(list)) << "the largest page in half of " << given << " bytes";
