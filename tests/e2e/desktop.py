@@ -7,6 +7,7 @@ import subprocess
 import time
 
 import x11
+from checks import check, failures  # noqa: F401 (the scripts use them from here)
 
 WINDOW_TITLE = "获取砚衡网题目"
 DIALOG_TITLE = "打开数据文件"
@@ -16,14 +17,6 @@ LOAD_BUTTON = (36, 21)  # the middle of 读入, in the window's client area
 TICK_AND_MORE = 1.5  # seconds a dialog stays up before the person answers: over one tick
 DEADLINE = 30.0  # only a hang misses it
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def xdotool(*args, check_result=True):
@@ -91,3 +84,19 @@ def tidy(app, server, work):
     server.terminate()
     server.wait()
     shutil.rmtree(work, ignore_errors=True)
+
+
+def close_and_wait(app, display, window, what):
+    """Closes the window as its close button does and waits for the program:
+    its status and the seconds it took, printed, or (None, None) when it
+    never ended."""
+    closed_at = time.monotonic()
+    x11.request_close(display, int(window))
+    try:
+        status = app.wait(timeout=DEADLINE)
+    except subprocess.TimeoutExpired:
+        print("%s: the program never ended" % what)
+        return None, None
+    took = time.monotonic() - closed_at
+    print("%s: the program ended %.0f ms after the close, status %d" % (what, took * 1000, status))
+    return status, took

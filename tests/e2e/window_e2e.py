@@ -14,7 +14,6 @@ import tempfile
 import time
 
 import desktop
-import x11
 from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE, check,
                      start_xvfb, until, visible_window, window_gone, xdotool)
 
@@ -145,30 +144,16 @@ def main():
         xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
         visible_window(DIALOG_TITLE)
         time.sleep(TICK_AND_MORE)
-        closed_at = time.monotonic()
-        x11.request_close(display, int(window))
-        try:
-            status = app.wait(timeout=desktop.DEADLINE)
-            took = time.monotonic() - closed_at
-            print("the program ended %.0f ms after the close, status %d" % (took * 1000, status))
-            check(status == 0, "closing the window during the dialog ends the program cleanly")
-        except subprocess.TimeoutExpired:
-            check(False, "closing the window during the dialog ends the program")
+        status, _ = desktop.close_and_wait(app, display, window, "the close during the dialog")
+        check(status == 0, "closing the window during the dialog ends the program cleanly")
         # Closing the window while the worker runs a page's long script.
         shutil.copy(os.path.join(pages, "..", "hostile", "long-join.html"), folder)
         app = subprocess.Popen([program], cwd=work)
         window = visible_window(WINDOW_TITLE)
         load(window, os.path.join(folder, "long-join.html"))
         time.sleep(1.0)
-        closed_at = time.monotonic()
-        x11.request_close(display, int(window))
-        try:
-            status = app.wait(timeout=desktop.DEADLINE)
-            took = time.monotonic() - closed_at
-            print("the program ended %.0f ms after the close during a long script, status %d" % (took * 1000, status))
-            check(status == 0 and took < 3.0, "closing the window during a long script ends the program at once")
-        except subprocess.TimeoutExpired:
-            check(False, "closing the window during a long script ends the program")
+        status, took = desktop.close_and_wait(app, display, window, "the close during a long script")
+        check(status == 0 and took < 3.0, "closing the window during a long script ends the program at once")
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:

@@ -17,7 +17,6 @@ import tempfile
 import time
 
 import desktop
-import x11
 from desktop import WINDOW_TITLE, check, start_xvfb, visible_window
 from window_e2e import box_becomes, load
 
@@ -59,11 +58,8 @@ def main():
                 print("after %3d loads: %.0f MiB resident, %.0f s" % (n, resident_mib(app.pid),
                                                                       time.monotonic() - started), flush=True)
         check(shown == loads, "%d loads in one session, alternating two pages, each shown (%d were)" % (loads, shown))
-        x11.request_close(display, int(window))
-        try:
-            check(app.wait(timeout=desktop.DEADLINE) == 0, "closing the window after the loads ends the program cleanly")
-        except subprocess.TimeoutExpired:
-            check(False, "closing the window after the loads ends the program")
+        status, _ = desktop.close_and_wait(app, display, window, "the close after the loads")
+        check(status == 0, "closing the window after the loads ends the program cleanly")
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:

@@ -7,21 +7,18 @@ randomisation and no-execute data (and high-entropy addresses on x64, the
 large address space for 32-bit programs on x86); it carries resources.
 
 usage: check_executables.py OBJDUMP ARCH ALLOWED_LIST EXE..."""
+import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from checks import check, failures  # noqa: E402
 
 WINDOWS_7_OR_OLDER = {"2000", "XP", "Vista", "7"}
 DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT = 0x40, 0x20, 0x100
 LARGE_ADDRESS_AWARE = 0x20
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
 
 
 def allowed_imports(path):

@@ -19,20 +19,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from desktop import start_xvfb  # noqa: E402
-from window_e2e_wine import restart_wine_server  # noqa: E402
-WINE = os.path.join(HERE, "..", "..", "tools", "wine-run.sh")
+from checks import check, failures  # noqa: E402
+from window_e2e_wine import WINE, restart_wine_server, windows_path  # noqa: E402
 DEADLINE = 120
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\") if path.startswith("/") else path
 
 
 def run(command, stdin=None, lang="zh_CN.UTF-8"):

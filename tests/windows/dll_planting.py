@@ -26,7 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import DIALOG_TITLE, LOAD_BUTTON, WINDOW_TITLE, check, start_xvfb, until, visible_window, xdotool  # noqa: E402
+from desktop import DIALOG_TITLE, LOAD_BUTTON, WINDOW_TITLE, check, start_xvfb, visible_window, xdotool  # noqa: E402
 import x11  # noqa: E402
 from window_e2e_wine import restart_wine_server  # noqa: E402
 

@@ -18,10 +18,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop  # noqa: E402
 from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
                      check, start_xvfb, until, visible_window, xdotool)
-import x11  # noqa: E402
 
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
+
+
+def windows_path(path):
+    """A Linux path as Wine's programs name it (drive Z: is the root)."""
+    return "Z:" + path.replace("/", "\\") if path.startswith("/") else path
 
 
 def restart_wine_server():
@@ -103,40 +107,34 @@ def main():
         check(first[0][0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0][0])
         check(first[1] == b"", "the box starts empty")
 
-        load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
+        load(window, windows_path(os.path.join(work, "sample-gbk.html")))
         check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
         # Each load shows a text other than the one before, so that a load
         # that never reaches the box cannot pass.
-        load(window, "Z:" + os.path.join(work, "basic-utf8.html").replace("/", "\\"))
+        load(window, windows_path(os.path.join(work, "basic-utf8.html")))
         check(box_becomes(reader, basic), "a UTF-8 page of other questions loaded next: the box shows them")
-        load(window, "Z:" + os.path.join(work, "sample-utf8.html").replace("/", "\\"))
+        load(window, windows_path(os.path.join(work, "sample-utf8.html")))
         check(box_becomes(reader, expected), "the sample page in UTF-8: the box shows its questions again")
-        load(window, "Z:" + os.path.join(work, "sample-utf16.html").replace("/", "\\"), notice=True)
+        load(window, windows_path(os.path.join(work, "sample-utf16.html")), notice=True)
         check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
         # A page whose list sets a finalizer on every object (which once kept
         # the engine busy for ever), then one that needs the engine, chosen
         # after longer in the dialog than a load's 30 s of script time.
         write_page(os.path.join(work, "finalizer.html"),
                    '(Duktape.fin(Object.prototype,function(){}),[{"num":1,"question":"q"}])')
-        load(window, "Z:" + os.path.join(work, "finalizer.html").replace("/", "\\"))
+        load(window, windows_path(os.path.join(work, "finalizer.html")))
         check(box_becomes(reader, NO_QUESTIONS), "a page that asks for the engine's finalizers: the empty entry")
         write_page(os.path.join(work, "big-number.html"), '[{"id":12345678901234567,"num":1,"question":"q"}]')
-        load(window, "Z:" + os.path.join(work, "big-number.html").replace("/", "\\"), think=35.0)
+        load(window, windows_path(os.path.join(work, "big-number.html")), think=35.0)
         check(box_becomes(reader, "1、q\r\n\r\n\r\n".encode()),
               "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
-        load(window, "Z:" + os.path.join(work, "sample-gbk.html").replace("/", "\\"))
+        load(window, windows_path(os.path.join(work, "sample-gbk.html")))
         check(box_becomes(reader, expected), "a GBK page again after the notice and the engine's pages")
 
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
 
-        closed_at = time.monotonic()
-        x11.request_close(display, int(window))
-        try:
-            status = app.wait(timeout=desktop.DEADLINE)
-            print("the program ended %.0f ms after the close, status %d" % ((time.monotonic() - closed_at) * 1000, status))
-            check(status == 0, "closing the window ends the program cleanly")
-        except subprocess.TimeoutExpired:
-            check(False, "closing the window ends the program")
+        status, _ = desktop.close_and_wait(app, display, window, "the close")
+        check(status == 0, "closing the window ends the program cleanly")
     except (TimeoutError, RuntimeError) as problem:
         check(False, "waiting for %s" % problem)
     finally:

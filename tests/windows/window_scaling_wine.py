@@ -25,6 +25,7 @@ import desktop  # noqa: E402
 from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, WINDOW_TITLE, check, until,  # noqa: E402
                      visible_window, window_gone, xdotool)
 import x11  # noqa: E402
+from window_e2e_wine import windows_path  # noqa: E402
 
 WINE = os.path.join(HERE, "..", "..", "tools", "wine-run.sh")
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
@@ -142,14 +143,14 @@ def locales(program, reader, pages, display, artifacts, work):
         check(True, "%s: the open dialog's title reads %s" % (short, DIALOG_TITLE))
         time.sleep(1.0)
         desktop.screenshot(display, dialog, os.path.join(artifacts, "dialog-wine-%s.png" % short))
-        paste_path(dialog, "Z:" + os.path.join(folder, "试卷-basic-utf8.html").replace("/", "\\"))
+        paste_path(dialog, windows_path(os.path.join(folder, "试卷-basic-utf8.html")))
         check(until("the box", lambda: (read(reader, WINDOW_TITLE, lang) or {}).get("text") == expected, step=0.5),
               "%s: a page under a Chinese folder name fills the box" % short)
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine-%s.png" % short))
 
         xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
         dialog = visible_window(DIALOG_TITLE)
-        paste_path(dialog, "Z:" + os.path.join(folder, "试卷-utf16le-bom.html").replace("/", "\\"))
+        paste_path(dialog, windows_path(os.path.join(folder, "试卷-utf16le-bom.html")))
         notice = visible_window(NOTICE_TITLE)
         told = until("the notice read back", lambda: read(reader, NOTICE_TITLE, lang))
         text = " ".join(c[-1] for c in told["controls"])
