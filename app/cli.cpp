@@ -24,7 +24,7 @@ constexpr std::string_view kUsage =
     "Writes the questions and options of each saved exam page to standard\n"
     "output, exactly as the window's text box would show them, pages one\n"
     "after another: as UTF-8, or with --gbk as GBK bytes. A PAGE of - is\n"
-    "read from standard input.\n"
+    "read from standard input. After --, every argument is a page.\n"
     "\n"
     "--one-engine reads every question list through a script engine of its\n"
     "own per JSON object, as the tool first did (slow); the text must be the\n"
@@ -34,7 +34,9 @@ constexpr std::string_view kUsage =
     "Exit status: 0 every page's question list was read; 1 a file could not\n"
     "be read; 2 a page had no question list or it did not parse (the highest\n"
     "status of all pages counts); 64 bad usage; 70 an internal error; 74 the\n"
-    "output could not be written.\n";
+    "output could not be written. When the reader of the output goes away (a\n"
+    "pipe closed early), the program ends silently by SIGPIPE, as cat does\n"
+    "(status 141 in a shell).\n";
 
 std::string ToUtf8(const Text& gbk) { return GbkToUtf8(gbk); }
 

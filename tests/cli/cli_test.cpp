@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,18 @@ TEST(CliProgram, WritesTheBytesAndExitsWithTheStatus) {
   EXPECT_EQ(RunProgram({(kPages / "no-such-page.html").string()}).status, kCliUnreadable);
   EXPECT_EQ(RunProgram({}).status, kCliUsage);
   EXPECT_EQ(RunProgram({(kPages / "basic-utf8.html").string()}, "/dev/full").status, kCliOutputFailed);
+}
+
+// Like cat: when the reader of the output goes away, the program ends by
+// SIGPIPE and says nothing (74 is for the other write failures).
+TEST(CliProgram, EndsSilentlyWhenTheReaderGoesAway) {
+  support::ProgramOptions options;
+  options.outputReaderGone = true;
+  const support::ProgramRun run =
+      support::RunProgram(CliProgram().string(), {(kSamples / "示例试卷-utf8.html").string()}, options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.signal, SIGPIPE) << "status " << run.status;
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       struct rlimit limit {options.stack, options.stack};
       ::setrlimit(RLIMIT_STACK, &limit);
     }
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
     ::dup2(in[0], 0);
     if (options.stdoutPath) {
       const int fd = ::open(options.stdoutPath, O_WRONLY);
@@ -71,6 +72,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   std::string* sinks[2] = {&run.out, &run.err};
   int fds[2] = {out[0], err[0]};
+  if (options.outputReaderGone) {
+    ::close(fds[0]);
+    fds[0] = -1;
+  }
   const Clock::time_point deadline = start + options.deadline;
   while (fds[0] >= 0 || fds[1] >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -24,6 +24,7 @@ struct ProgramRun {
 struct ProgramOptions {
   std::optional<std::string> input;  // standard input; none: an empty pipe
   const char* stdoutPath = nullptr;   // standard output to this file instead
+  bool outputReaderGone = false;       // standard output a pipe whose reader has closed it
   std::size_t addressSpace = 0;       // bytes; 0: no ceiling
   std::size_t stack = 0;              // bytes of the main thread's stack (ulimit -s); 0: as inherited
   std::chrono::milliseconds inputAfter{0};  // the input is held back this long, as a slow pipe does
