@@ -9,7 +9,7 @@ WINDOWS_ARCHS ?= x64 x86
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 0
 
-.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows dist-windows clean
+.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows dist-windows deb test-deb clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -63,6 +63,18 @@ test-windows: windows
 	  echo "== Windows $$arch, under Wine"; \
 	  (cd $(WINDOWS_BUILD)-$$arch && ctest --output-on-failure -j $(JOBS)) || status=1; \
 	done; exit $$status
+
+# The Debian package, from the install rules, checked with lintian.
+deb: build
+	@bash tools/install-deps.sh deb
+	@bash tools/make-deb.sh $(BUILD)
+
+# The package installed into a fresh Debian 12 root (debootstrap, cached in
+# the build tree) and used there; skipped where no root can be made.
+test-deb: deb
+	@bash tools/test-deb.sh $(BUILD); status=$$?; \
+	  if [ $$status -eq 77 ]; then echo "test-deb: SKIPPED (no Debian root can be made here)"; exit 0; fi; \
+	  exit $$status
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)-x64 $(WINDOWS_BUILD)-x86

@@ -1,11 +1,14 @@
 // Whole loads of generated pages, side by side with what a user would do
-// without the tool: examtext-cli beside a grep | sed | jq pipeline and a
-// short Python script on the same page (median of several runs each, the
-// outputs compared), and the window's time from the file dialog's close to
-// the last line in the box. Every measurement runs in a process of its own,
-// so that peak memory (ru_maxrss) figures do not mix.
+// without the tool: examtext-cli beside a grep | sed | jq pipeline, a short
+// Python script and `cat` of the page (the floor), in turns (median of
+// several runs each, the outputs compared); the window's time from the file
+// dialog's close to the last line in the box, and the longest the window
+// thread was busy meanwhile; with --windows, the CPU time of the Windows
+// examtext-cli.exe under Wine beside the Linux program's. Every measurement
+// runs in a process of its own, so that peak memory (ru_maxrss) figures do
+// not mix. It ends by saying "goals met" or which goals are missed.
 //
-//   bench_load_bench [--sizes 100,2000,10000] [--runs 5] [--keep DIR]
+//   bench_load_bench [--sizes 100,2000,10000,50000] [--runs 7] [--keep DIR] [--windows EXE]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -50,27 +53,43 @@ const fs::path kPeers = EXAMTEXT_BENCH_PEERS;
 struct Run {
   bool ok = false;
   double ms = 0;
+  double cpuMs = 0;   // user and system time of the process and its children
+  double gapMs = 0;   // the window: the longest its thread was busy during the load
   long peakKiB = 0;
 };
 
 struct Series {
   bool ok = false;
   double medianMs = 0;
+  double medianCpuMs = 0;
+  double longestGapMs = 0;
   long peakKiB = 0;
 };
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 Series Summarise(const std::vector<Run>& runs) {
-  Series series{!runs.empty(), 0, 0};
-  std::vector<double> times;
+  if (runs.empty()) return {};
+  Series series{true, 0, 0, 0, 0};
+  std::vector<double> times, cpu;
   for (const Run& run : runs) {
     series.ok = series.ok && run.ok;
     times.push_back(run.ms);
+    cpu.push_back(run.cpuMs);
+    series.longestGapMs = std::max(series.longestGapMs, run.gapMs);
     series.peakKiB = std::max(series.peakKiB, run.peakKiB);
   }
-  if (times.empty()) return {};
-  std::sort(times.begin(), times.end());
-  series.medianMs = times[times.size() / 2];
+  series.medianMs = Median(times);
+  series.medianCpuMs = Median(cpu);
   return series;
+}
+
+double CpuMs(const rusage& usage) {
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 bool OnPath(const char* program) {
@@ -103,6 +122,7 @@ Run Spawn(std::vector<std::string> argv, const fs::path& output) {
   if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return run;
   run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.cpuMs = CpuMs(usage);
   run.peakKiB = usage.ru_maxrss;
   return run;
 }
@@ -112,20 +132,25 @@ Run Spawn(std::vector<std::string> argv, const fs::path& output) {
 // dialog and presses Enter. The time runs from the dialog's close to the
 // worker's end, which comes after its last line is in the box.
 
-double WindowLoadMs(const fs::path& page) {
+struct WindowLoad {
+  double ms = -1;
+  double longestGapMs = 0;
+};
+
+WindowLoad MeasureWindowLoad(const fs::path& page) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int argc = 1;
   char name[] = "bench_load_bench";
   char* argv[] = {name, nullptr};
   gui::Runtime runtime(argc, argv);
   InitGlobals();
-  double result = -1;
+  WindowLoad result;
   {
     MainWindow window;
-    if (!window.Load()) return -1;
+    if (!window.Load()) return result;
     QWidget* frame = gui::WidgetOf(window.Handle());
     auto* load = frame ? frame->findChild<QPushButton*>(QString::fromUtf8("按钮1")) : nullptr;
-    if (!load) return -1;
+    if (!load) return result;
 
     std::optional<Clock::time_point> closed, ended;
     support::Person person;
@@ -135,17 +160,25 @@ double WindowLoadMs(const fs::path& page) {
         })
         .ChoosesFile(page.string());
     // A probe of its own: it fires inside whatever loop the window thread
-    // runs, a tick's wait for the worker included.
+    // runs, a tick's wait for the worker included; the time between two of
+    // its firings is how long the window could not answer.
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
+    std::optional<Clock::time_point> lastFired;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-      if (closed && !ended && g_workerThread && IsThreadRunning(g_workerThread) != 1) ended = Clock::now();
+      const Clock::time_point now = Clock::now();
+      if (closed && !ended && lastFired) {
+        result.longestGapMs =
+            std::max(result.longestGapMs, std::chrono::duration<double, std::milli>(now - *lastFired).count());
+      }
+      lastFired = now;
+      if (closed && !ended && g_workerThread && IsThreadRunning(g_workerThread) != 1) ended = now;
     });
     probe.start(1);
     QTest::mouseClick(load, Qt::LeftButton);
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     while (!ended && Clock::now() < deadline) gui::WaitWithMessagePump(5);
-    if (ended) result = std::chrono::duration<double, std::milli>(*ended - *closed).count();
+    if (ended) result.ms = std::chrono::duration<double, std::milli>(*ended - *closed).count();
     StopWorkerForExit();
   }
   ReleaseGlobals();
@@ -158,7 +191,8 @@ Run MeasureWindow(const fs::path& page) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    const std::string report = std::to_string(WindowLoadMs(page));
+    const WindowLoad load = MeasureWindowLoad(page);
+    const std::string report = std::to_string(load.ms) + " " + std::to_string(load.longestGapMs);
     const bool written = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(written ? 0 : 1);
   }
@@ -171,7 +205,9 @@ Run MeasureWindow(const fs::path& page) {
   int status = 0;
   rusage usage{};
   if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    run.ms = std::atof(report.c_str());
+    char* rest = nullptr;
+    run.ms = std::strtod(report.c_str(), &rest);
+    run.gapMs = std::strtod(rest, nullptr);
     run.ok = run.ms >= 0;
     run.peakKiB = usage.ru_maxrss;
   }
@@ -208,10 +244,32 @@ std::string Contents(const fs::path& file) { return ReadDataFile(file.string()).
 
 }  // namespace
 
+// A goal and whether a figure meets it, said in the summary when missed.
+struct Goals {
+  std::vector<std::string> missed;
+  void Check(bool met, const std::string& what) {
+    if (!met) missed.push_back(what);
+  }
+};
+
+std::string Format(const char* format, double a, double b = 0, double c = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+// The Windows program under Wine, in the project's prefix, on the same page.
+std::vector<std::string> WineArgs(const fs::path& exe, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {(kPeers / ".." / ".." / "tools" / "wine-run.sh").lexically_normal().string(),
+                                   exe.string()};
+  for (const std::string& arg : args) argv.push_back(arg.front() == '/' ? "Z:" + arg : arg);
+  return argv;
+}
+
 int main(int argc, char** argv) {
-  std::vector<int> sizes = {100, 2000, 10000};
-  int runs = 5;
-  fs::path keep;
+  std::vector<int> sizes = {100, 2000, 10000, 50000};
+  int runs = 7;
+  fs::path keep, windowsCli;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--sizes" && i + 1 < argc) {
@@ -220,74 +278,119 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--keep" && i + 1 < argc) {
       keep = argv[++i];
+    } else if (arg == "--windows" && i + 1 < argc) {
+      windowsCli = fs::absolute(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_load_bench [--sizes 100,2000,10000] [--runs 5] [--keep DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_load_bench [--sizes 100,2000,10000,50000] [--runs 7] [--keep DIR] "
+                   "[--windows build-windows-x64/app/examtext-cli.exe]\n");
       return 64;
     }
   }
   const fs::path cli = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli";
-  if (sizes.empty() || !fs::exists(cli)) {
-    std::fprintf(stderr, "bench_load_bench: no sizes, or no program at %s\n", cli.c_str());
+  if (sizes.empty() || !fs::exists(cli) || (!windowsCli.empty() && !fs::exists(windowsCli))) {
+    std::fprintf(stderr, "bench_load_bench: no sizes, or no program at %s or %s\n", cli.c_str(), windowsCli.c_str());
     return 64;
   }
   const bool haveJq = OnPath("jq"), havePython = OnPath("python3");
   const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("examtext-load-bench-" + std::to_string(getpid())) : keep;
   fs::create_directories(dir);
 
-  std::printf("median of %d runs each; times in ms; peak = ru_maxrss in MiB; the window runs offscreen\n", runs);
-  std::printf("goals: cli <= 0.5 x jq at 2,000 questions, <= 0.5 x the faster peer at 10,000; window <= 30 ms at "
-              "100, <= 500 ms at 2,000; peak <= 64 MiB + 10 x page\n\n");
-  std::printf("%9s %8s | %8s %8s %8s | %6s %7s | %9s | %8s %8s %8s | %s\n", "questions", "page MiB", "cli", "jq",
-              "python", "cli/jq", "cli/best", "window", "cli peak", "win peak", "limit", "same text");
-  bool goalsMet = true;
+  std::printf("median of %d runs each; times in ms; gap = the longest the window thread was busy during a load; "
+              "peak = ru_maxrss in MiB; the window runs offscreen\n", runs);
+  std::printf("goals: cli <= 0.1 x the faster peer from 2,000 questions on; window <= 20 ms at 2,000 and <= 100 ms "
+              "at 10,000, gap <= 50 ms; peaks <= 256 MiB + 16 x page%s\n\n",
+              windowsCli.empty() ? "" : "; Windows CPU per page (less Wine's start) <= 1.5 x Linux");
+  std::printf("%9s %8s | %8s %7s %6s | %8s %8s %8s | %9s %6s | %8s %8s %8s", "questions", "page MiB", "cli", "cat",
+              "x cat", "jq", "python", "cli/best", "window", "gap", "cli peak", "win peak", "limit");
+  if (!windowsCli.empty()) std::printf(" | %8s %8s %5s", "cpu lin", "cpu win", "ratio");
+  std::printf(" | %s\n", "same text");
+
+  // Wine's own start, taken off the Windows program's CPU per page.
+  double wineStartCpuMs = 0;
+  if (!windowsCli.empty()) {
+    std::vector<Run> starts;
+    for (int i = 0; i < runs; ++i) starts.push_back(Spawn(WineArgs(windowsCli, {"--version"}), "/dev/null"));
+    wineStartCpuMs = Summarise(starts).medianCpuMs;
+  }
+
+  Goals goals;
   for (int size : sizes) {
     const fs::path page = dir / ("page-" + std::to_string(size) + ".html");
     std::ofstream(page, std::ios::binary) << sample::GeneratedPage(size);
     sync();  // the page's writing done with before anything is timed
     const double pageMiB = static_cast<double>(fs::file_size(page)) / (1 << 20);
     const fs::path cliOut = dir / "cli.txt", jqOut = dir / "jq.txt", pyOut = dir / "python.txt";
+    const fs::path winOut = dir / "windows.txt";
 
     // Each program once for its text, then the timed runs into /dev/null,
-    // taken in turns so that the machine's ups and downs fall on all three.
+    // taken in turns so that the machine's ups and downs fall on all.
     const std::vector<std::string> cliArgs = {cli.string(), page.string()};
+    const std::vector<std::string> catArgs = {"cat", page.string()};
     const std::vector<std::string> jqArgs = {"sh", (kPeers / "jq-pipeline.sh").string(), page.string()};
     const std::vector<std::string> pyArgs = {"python3", (kPeers / "render.py").string(), page.string()};
+    const std::vector<std::string> winArgs = windowsCli.empty() ? std::vector<std::string>{}
+                                                                : WineArgs(windowsCli, {page.string()});
     Spawn(cliArgs, cliOut);
     if (haveJq) Spawn(jqArgs, jqOut);
     if (havePython) Spawn(pyArgs, pyOut);
+    if (!winArgs.empty()) Spawn(winArgs, winOut);
     sync();
-    std::vector<Run> cliRuns, jqRuns, pyRuns;
+    std::vector<Run> cliRuns, catRuns, jqRuns, pyRuns, winRuns;
     for (int i = 0; i < runs; ++i) {
       cliRuns.push_back(Spawn(cliArgs, "/dev/null"));
+      catRuns.push_back(Spawn(catArgs, "/dev/null"));
       if (haveJq) jqRuns.push_back(Spawn(jqArgs, "/dev/null"));
       if (havePython) pyRuns.push_back(Spawn(pyArgs, "/dev/null"));
+      if (!winArgs.empty()) winRuns.push_back(Spawn(winArgs, "/dev/null"));
     }
-    const Series cliTimes = Summarise(cliRuns);
-    const Series jq = Summarise(jqRuns), python = Summarise(pyRuns);
+    const Series cliTimes = Summarise(cliRuns), cat = Summarise(catRuns);
+    const Series jq = Summarise(jqRuns), python = Summarise(pyRuns), windows = Summarise(winRuns);
     std::vector<Run> windowRuns;
-    for (int i = 0; i < std::max(1, runs / 2); ++i) windowRuns.push_back(MeasureWindow(page));
+    for (int i = 0; i < runs; ++i) windowRuns.push_back(MeasureWindow(page));
     const Series window = Summarise(windowRuns);
 
     const std::string expected = sample::GeneratedPageTextUtf8(size);
     const bool same = Contents(cliOut) == expected && (!jq.ok || Contents(jqOut) == expected) &&
-                      (!python.ok || Contents(pyOut) == expected);
+                      (!python.ok || Contents(pyOut) == expected) && (!windows.ok || Contents(winOut) == expected);
     const Series& best = !python.ok || (jq.ok && jq.medianMs < python.medianMs) ? jq : python;
-    const double limitMiB = 64 + 10 * pageMiB;
-    std::printf("%9d %8.2f | %8s %8s %8s | %6s %7s | %9s | %8.1f %8.1f %8.1f | %s\n", size, pageMiB,
-                Figure(cliTimes).c_str(), Figure(jq).c_str(), Figure(python).c_str(), Ratio(cliTimes, jq).c_str(),
-                Ratio(cliTimes, best).c_str(), Figure(window).c_str(), cliTimes.peakKiB / 1024.0,
-                window.peakKiB / 1024.0, limitMiB, same ? "yes" : "NO");
+    const double limitMiB = 256 + 16 * pageMiB;
+    std::printf("%9d %8.2f | %8s %7s %6s | %8s %8s %8s | %9s %6.1f | %8.1f %8.1f %8.1f", size, pageMiB,
+                Figure(cliTimes).c_str(), Figure(cat).c_str(), Ratio(cliTimes, cat).c_str(), Figure(jq).c_str(),
+                Figure(python).c_str(), Ratio(cliTimes, best).c_str(), Figure(window).c_str(), window.longestGapMs,
+                cliTimes.peakKiB / 1024.0, window.peakKiB / 1024.0, limitMiB);
+    const double windowsCpuMs = windows.medianCpuMs - wineStartCpuMs;
+    const double cpuRatio = cliTimes.medianCpuMs > 0 ? windowsCpuMs / cliTimes.medianCpuMs : 0;
+    if (!windowsCli.empty()) {
+      std::printf(" | %8.1f %8.1f %5.2f", cliTimes.medianCpuMs, windowsCpuMs, cpuRatio);
+    }
+    std::printf(" | %s\n", same ? "yes" : "NO");
     std::fflush(stdout);
 
-    bool met = same && cliTimes.ok && window.ok && cliTimes.peakKiB / 1024.0 <= limitMiB;
-    if (size >= 2000 && size < 10000 && jq.ok) met = met && cliTimes.medianMs <= 0.5 * jq.medianMs;
-    if (size >= 10000 && best.ok) met = met && cliTimes.medianMs <= 0.5 * best.medianMs;
-    if (size <= 100) met = met && window.medianMs <= 30;
-    if (size == 2000) met = met && window.medianMs <= 500;
-    goalsMet = goalsMet && met;
+    const std::string at = " at " + std::to_string(size);
+    goals.Check(same, "the same text" + at);
+    goals.Check(cliTimes.ok && window.ok, "every run ended well" + at);
+    goals.Check(cliTimes.peakKiB / 1024.0 <= limitMiB && window.peakKiB / 1024.0 <= limitMiB, "peak memory" + at);
+    goals.Check(window.longestGapMs <= 50, Format("window gap %.0f ms > 50", window.longestGapMs) + at);
+    if (size >= 2000 && best.ok) {
+      const double ratio = cliTimes.medianMs / best.medianMs;
+      goals.Check(ratio <= 0.1, Format("cli %.2f x the faster peer > 0.1", ratio) + at);
+    }
+    if (size == 2000) goals.Check(window.medianMs <= 20, Format("window %.0f ms > 20", window.medianMs) + at);
+    if (size == 10000) goals.Check(window.medianMs <= 100, Format("window %.0f ms > 100", window.medianMs) + at);
+    if (!windowsCli.empty() && size >= 2000) {
+      goals.Check(windows.ok, "the Windows program ended well" + at);
+      goals.Check(cpuRatio <= 1.5, Format("Windows CPU %.2f x Linux > 1.5", cpuRatio) + at);
+    }
   }
   if (!haveJq || !havePython) std::printf("\n(jq or python3 missing: tools/install-deps.sh installs both)\n");
-  std::printf("\ngoals %s\n", goalsMet ? "met" : "NOT met");
+  if (!windowsCli.empty()) std::printf("\nWine's start (examtext-cli.exe --version): %.1f ms of CPU\n", wineStartCpuMs);
+  if (goals.missed.empty()) {
+    std::printf("\ngoals met\n");
+  } else {
+    std::printf("\ngoals missed:\n");
+    for (const std::string& what : goals.missed) std::printf("  %s\n", what.c_str());
+  }
   if (keep.empty()) fs::remove_all(dir);
-  return goalsMet ? 0 : 1;
+  return goals.missed.empty() ? 0 : 1;
 }

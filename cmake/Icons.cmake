@@ -1,6 +1,7 @@
 # The program's icon as pictures made from app/examtext.svg when the build
-# runs (rsvg-convert): the PNG sizes that desktops and Explorer use, and on
-# Windows an .ico holding them.
+# runs (rsvg-convert): the PNG sizes that desktops and Explorer use (the
+# installed hicolor theme takes some of them), and on Windows an .ico
+# holding them.
 find_program(RSVG_CONVERT rsvg-convert)
 if(NOT RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert is missing: install librsvg2-bin (tools/install-deps.sh)")
@@ -20,6 +21,11 @@ foreach(size ${EXAMTEXT_ICON_SIZES})
     COMMENT "Icon picture ${size} px")
   list(APPEND EXAMTEXT_ICON_PNGS ${png})
 endforeach()
+
+if(NOT WIN32)
+  add_custom_target(examtext_icons ALL DEPENDS ${EXAMTEXT_ICON_PNGS})
+  return()
+endif()
 
 set(EXAMTEXT_ICON_ICO ${EXAMTEXT_ICON_DIR}/examtext.ico)
 add_custom_command(OUTPUT ${EXAMTEXT_ICON_ICO}

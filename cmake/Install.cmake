@@ -41,3 +41,32 @@ endif()
 if(TARGET examtext-cli)
   install(TARGETS examtext-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+# What a desktop shows of the program: the icon at the sizes of the hicolor
+# theme, the AppStream metadata (its id and homepage are the published
+# project's: set them where it is published), and the manual pages.
+set(EXAMTEXT_APP_ID org.example.examtext CACHE STRING "The AppStream component id (reverse DNS)")
+set(EXAMTEXT_HOMEPAGE https://example.org/examtext CACHE STRING "The project's homepage, where docs/window.png is found")
+if(TARGET examtext)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/examtext-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME examtext.png)
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/app/examtext.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/metainfo/${EXAMTEXT_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/metainfo/${EXAMTEXT_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+set(EXAMTEXT_MAN_DIR ${CMAKE_BINARY_DIR}/man)  # the tests read them there too
+foreach(page examtext examtext-cli)
+  if(TARGET ${page})
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${EXAMTEXT_MAN_DIR}/${page}.1 @ONLY)
+    install(FILES ${EXAMTEXT_MAN_DIR}/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+# The sample pages with the text they give, as documentation too.
+install(FILES ${EXAMTEXT_SAMPLE_PAGES} ${PROJECT_SOURCE_DIR}/samples/expected-output.txt
+        ${PROJECT_SOURCE_DIR}/samples/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples)

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need;
-# with "bench" or "fuzz", those of the benchmark's peers or of the fuzzers.
+# with "bench", "fuzz", "windows" or "deb", those of the benchmark's peers,
+# the fuzzers, the Windows programs or the Debian package.
 # As root it runs apt-get for whatever is missing; otherwise it prints the command.
 set -euo pipefail
 
 case "${1:-}" in
   bench) packages=(jq python3) ;;                 # the peers the load benchmark runs beside the tool
   fuzz) packages=(clang libclang-rt-14-dev) ;;    # libFuzzer and the sanitizers' runtimes
+  deb) packages=(
+  dpkg-dev                              # dpkg-shlibdeps: the package's dependencies from its programs
+  lintian desktop-file-utils appstream  # the checks of the package and its desktop files
+  debootstrap                           # the fresh Debian root the install test uses
+) ;;
   windows) packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix  # the cross compilers (POSIX threads: std::thread)
   wine64 wine32:i386                    # runs the tests, 64- and 32-bit (i386 added to dpkg first)
@@ -25,6 +31,7 @@ case "${1:-}" in
   fonts-wqy-microhei      # CJK glyphs for the window
   xvfb xauth              # a display for the program where none exists
   xdotool xclip python3   # the end-to-end test drives the program as a person
+  librsvg2-bin            # the icon's pictures, from app/examtext.svg
 ) ;;
 esac
 
