@@ -21,17 +21,11 @@
 
 namespace {
 
-// Into a file or a pipe, the text goes in large writes; a terminal still
-// sees each line as it comes.
+// Into a file, a pipe or a device, the text goes in large writes.
 // (The buffer is given: without one, the C library picks its own size.)
 void BufferOutput() {
   static char buffer[std::size_t{1} << 20];
-#ifdef _WIN32
-  const bool terminal = _isatty(_fileno(stdout));
-#else
-  const bool terminal = isatty(STDOUT_FILENO);
-#endif
-  if (!terminal) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
 
 }  // namespace
@@ -78,6 +72,8 @@ int wmain(int argc, wchar_t** argv) {
     consoleOut.emplace(STD_OUTPUT_HANDLE, AsksForGbk(args) ? ConsoleBytes::Gbk : ConsoleBytes::Utf8);
     std::cout.rdbuf(&*consoleOut);
   } else {
+    // Not a console: a file, a pipe, or NUL, which _isatty would take for
+    // a terminal (a character device) and leave unbuffered.
     BufferOutput();
   }
   if (IsConsole(STD_ERROR_HANDLE)) {
@@ -101,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
-  BufferOutput();
+  if (!isatty(STDOUT_FILENO)) BufferOutput();  // a terminal still sees each line as it comes
   return RunCli(argc, argv, std::cout, std::cerr);
 }
 #endif
