@@ -2,19 +2,24 @@
 // window, its worker, timer and box; the open dialog answered at once at
 // Windows' own call (its W record filled as Windows fills it). Prints, for
 // each page size, the median time from the dialog's answer to the last line
-// in the box, and the longest the window thread was busy meanwhile (the
-// largest gap between two ticks of a 10 ms timer).
+// in the box, and the longest the window thread was busy meanwhile: the
+// longest a message posted to it every 10 ms waited (posted messages come
+// before input, so this is how long a click could wait), and the largest gap
+// between two ticks of a 10 ms timer (timers come after everything else, so
+// a thread that is never idle starves them while still answering).
 //
 //   bench_window_load_windows [--sizes 2000,10000,50000] [--runs 5]
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/globals.h"
@@ -50,8 +55,46 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   g_lastTick = now;
 }
 
+// A ping posted to a window of the window thread every 10 ms, once the last
+// one was answered: how long each waited.
+std::atomic<bool> g_pingAnswered{true};
+std::atomic<long long> g_pingPosted{0};  // steady clock ticks
+double g_longestPingMs = 0;
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+  const Clock::time_point posted{Clock::duration(g_pingPosted.load())};
+  g_longestPingMs = std::max(g_longestPingMs, std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
+  g_pingAnswered = true;
+  return 0;
+}
+
+class Pinger {
+ public:
+  explicit Pinger(HWND probe) : m_thread([this, probe] {
+      while (!m_stop) {
+        if (g_pingAnswered.exchange(false)) {
+          g_pingPosted = Clock::now().time_since_epoch().count();
+          PostMessageW(probe, WM_APP, 0, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }) {}
+  Pinger(const Pinger&) = delete;
+  Pinger& operator=(const Pinger&) = delete;
+  ~Pinger() {
+    m_stop = true;
+    m_thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 struct Measured {
   double ms;
+  double longestPingMs;
   double longestGapMs;
   bool complete;
 };
@@ -61,6 +104,7 @@ Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
   OnLoadClicked();
   g_lastTick = Clock::now();
   g_longestGapMs = 0;
+  g_longestPingMs = 0;
   Clock::time_point done{};
   const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
   for (;;) {
@@ -74,7 +118,8 @@ Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
   }
   OnTimerTick();
   const bool complete = TheMainWindow() && TheMainWindow()->编辑框2.Content().size() == expectedLength;
-  return {std::chrono::duration<double, std::milli>(done - g_answered).count(), g_longestGapMs, complete};
+  return {std::chrono::duration<double, std::milli>(done - g_answered).count(), g_longestPingMs, g_longestGapMs,
+          complete};
 }
 
 }  // namespace
@@ -102,23 +147,31 @@ int main(int argc, char** argv) {
       commdlg::testing::WideDialogs(),
       commdlg::testing::SystemDialogs{AnswerAtOnce, AnswerAtOnce, AnswerAtOnce, AnswerAtOnce, nullptr});
   g_timer = SetTimer(nullptr, 0, 10, Tick);
+  WNDCLASSW probeClass{};
+  probeClass.lpfnWndProc = ProbeProc;
+  probeClass.lpszClassName = L"examtext-bench-probe";
+  RegisterClassW(&probeClass);
+  HWND probe = CreateWindowW(probeClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  const Pinger pinger(probe);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "examtext-window-bench";
   std::filesystem::create_directories(folder);
-  std::printf("%-10s %14s %18s\n", "questions", "load ms", "longest busy ms");
+  std::printf("%-10s %14s %18s %16s\n", "questions", "load ms", "longest busy ms", "timer gap ms");
   for (int questions : sizes) {
     const std::filesystem::path path = folder / ("page-" + std::to_string(questions) + ".html");
     std::ofstream(path, std::ios::binary) << sample::GeneratedPage(questions);
     const std::size_t expected = Utf8ToGbkText(sample::GeneratedPageTextUtf8(questions)).size();
-    std::vector<double> times, gaps;
+    std::vector<double> times, pings, gaps;
     bool complete = true;
     for (int r = 0; r < runs; ++r) {
       const Measured m = LoadOnce(path.wstring(), expected);
       times.push_back(m.ms);
+      pings.push_back(m.longestPingMs);
       gaps.push_back(m.longestGapMs);
       complete = complete && m.complete;
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-10d %14.0f %18.0f%s\n", questions, times[times.size() / 2], *std::max_element(gaps.begin(), gaps.end()),
+    std::printf("%-10d %14.0f %18.0f %16.0f%s\n", questions, times[times.size() / 2],
+                *std::max_element(pings.begin(), pings.end()), *std::max_element(gaps.begin(), gaps.end()),
                 complete ? "" : "  (the box was not complete)");
   }
   KillTimer(nullptr, g_timer);
