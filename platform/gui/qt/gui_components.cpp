@@ -82,7 +82,10 @@ void EditBox::Append(const Text& text) {
   });
 }
 
-EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 16, std::chrono::milliseconds(15)}; }
+// Measured offscreen, 10,000 questions from the dialog's close to the last
+// line: 64 KiB batches 181-246 ms, 256 KiB 162-168 ms (the window thread
+// at most 15 ms busy), 1 MiB slower again (larger document changes).
+EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 18, std::chrono::milliseconds(15)}; }
 
 Text EditBox::Content() const {
   Text content;
