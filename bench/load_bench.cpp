@@ -242,8 +242,6 @@ std::string Ratio(const Series& a, const Series& b) {
 
 std::string Contents(const fs::path& file) { return ReadDataFile(file.string()).bytes; }
 
-}  // namespace
-
 // A goal and whether a figure meets it, said in the summary when missed.
 struct Goals {
   std::vector<std::string> missed;
@@ -252,9 +250,10 @@ struct Goals {
   }
 };
 
-std::string Format(const char* format, double a, double b = 0, double c = 0) {
+// A figure in a goal's words: format has one %f-like conversion.
+std::string Format(const char* format, double figure) {
   char text[160];
-  std::snprintf(text, sizeof text, format, a, b, c);
+  std::snprintf(text, sizeof text, format, figure);
   return text;
 }
 
@@ -265,6 +264,8 @@ std::vector<std::string> WineArgs(const fs::path& exe, const std::vector<std::st
   for (const std::string& arg : args) argv.push_back(arg.front() == '/' ? "Z:" + arg : arg);
   return argv;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> sizes = {100, 2000, 10000, 50000};

@@ -3,9 +3,9 @@
 // Every byte search of the standard library (string and string_view find)
 // ends in memchr, and the page's scans (its end at a NUL or 0x1A, its line
 // ends, the marker's candidates) run it over the whole page. msvcrt.dll's
-// memchr under Wine goes a byte at a time: a tenth of the program's time on
-// a large page. This one tests eight bytes at a time; defined here, it is
-// linked instead of the import.
+// memchr under Wine goes a byte at a time: about a third of examtext-cli's
+// time on a large page. This one tests eight bytes at a time; defined here,
+// it is linked instead of the import.
 #include <cstdint>
 #include <cstring>
 
