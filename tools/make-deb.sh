@@ -7,9 +7,10 @@ set -euo pipefail
 build=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-version=$(sed -n 's/^project(examtext VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-date=$(sed -n 's/^set(EXAMTEXT_RELEASE_DATE \([0-9-]*\)).*/\1/p' "$root/CMakeLists.txt")
+# The version and the homepage of the build that is packaged.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 homepage=$(sed -n 's/^EXAMTEXT_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+date=$(sed -n 's/^set(EXAMTEXT_RELEASE_DATE \([0-9-]*\)).*/\1/p' "$root/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 work=$build/deb
 stage=$work/root

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
-version=$(sed -n 's/^project(examtext VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")  # of the packaged build
 deb=$(ls "$build"/examtext_"$version"_*.deb)
 cache=$build/deb-root
 pristine=$cache/bookworm-minbase.tar
@@ -52,7 +52,6 @@ if [ ! -f "$pristine" ]; then
   echo "deb $mirror bookworm main" >"$target/etc/apt/sources.list"
   in_root apt-get update -qq || skip "apt-get update failed in the new root"
   tar -C "$target" -cf "$pristine.part" . && mv "$pristine.part" "$pristine"
-  rm -rf "$target"
 fi
 rm -rf "$target"
 mkdir -p "$target"
@@ -68,12 +67,15 @@ rm -f "$cache/install.log"
 check "apt-get install ./$name" quietly in_root apt-get install -y -qq "/tmp/$name"
 programs=(/usr/bin/examtext-cli /usr/libexec/examtext/examtext
           /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so)
+libraries_found() {  # ldd itself fails on a file that is missing or no program
+  local listing
+  listing=$(in_root ldd "$1") && ! grep -q "not found" <<<"$listing"
+}
 for program in "${programs[@]}"; do
-  check "every library of $program is installed" \
-    bash -c '! chroot "$1" ldd "$2" | grep -q "not found"' _ "$target" "$program"
+  check "every library of $program is installed" libraries_found "$program"
 done
-check "examtext-cli --version" bash -c '[ "$(chroot "$1" examtext-cli --version)" = "examtext-cli $2" ]' \
-  _ "$target" "$version"
+says_version() { [ "$(in_root examtext-cli --version)" = "examtext-cli $version" ]; }
+check "examtext-cli --version" says_version
 
 # 2. The installed examtext-cli on the installed sample pages.
 samples=/usr/share/doc/examtext/samples
@@ -88,9 +90,12 @@ check "examtext-cli 示例试卷-utf16.html as the build's" \
 
 # 3. The manual page, as man shows it.
 quietly in_root apt-get install -y -qq --no-install-recommends man-db
-check "man examtext-cli shows the version and SIGPIPE" \
-  bash -c 'page=$(chroot "$1" env MANPAGER=cat MANWIDTH=80 man examtext-cli 2>&1) &&
-           grep -q "examtext $2" <<<"$page" && grep -q SIGPIPE <<<"$page"' _ "$target" "$version"
+man_page_reads() {
+  local page
+  page=$(in_root env MANPAGER=cat MANWIDTH=80 man examtext-cli 2>&1) &&
+    grep -q "examtext $version" <<<"$page" && grep -q SIGPIPE <<<"$page"
+}
+check "man examtext-cli shows the version and SIGPIPE" man_page_reads
 
 # 4. The installed window program under Xvfb in the root shows its window.
 quietly in_root apt-get install -y -qq --no-install-recommends xvfb xauth xdotool
@@ -118,14 +123,15 @@ left() {
     if [ -L "$target$path" ] || [ -f "$target$path" ]; then
       echo "  left: $path"; found=1
     elif [ -d "$target$path" ] && [ -z "$(ls -A "$target$path")" ] &&
-         ! chroot "$target" dpkg-query -S "$path" >/dev/null 2>&1; then
+         ! in_root dpkg-query -S "$path" >/dev/null 2>&1; then
       echo "  left: $path/"; found=1
     fi
   done <"$cache/files.txt"
   return $found
 }
 check "nothing of the package is left" left
-check "dpkg knows it no more" bash -c '! chroot "$1" dpkg-query -W examtext >/dev/null 2>&1' _ "$target"
+unknown_to_dpkg() { ! in_root dpkg-query -W examtext >/dev/null 2>&1; }
+check "dpkg knows it no more" unknown_to_dpkg
 
 echo "install test: $(($(date +%s) - started)) s"
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed (logs in $cache)"; exit 1; }
