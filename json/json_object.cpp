@@ -380,6 +380,7 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
     // stand in (a page's questions and their options are read so).
     if (const Text* known = json::RememberedText(*at->value)) return *known;
     std::vector<json::native::Span> spans;
+    spans.reserve(json::kRememberedTexts);  // what a page's question has
     std::optional<Text> text = json::native::JsonText(*at->value, &spans);
     if (!text) return {};
     // A text that is a list or an object, that is: a string's text would
@@ -391,12 +392,7 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
       // (a page's options are cut out of a question's text), kept alive by
       // their document, for a Parse of those texts.
       const std::shared_ptr<const json::native::Value> document = m_engine.SharedDocument();
-      // Lists and objects only, and only the last few: the rest would be
-      // copied for nothing.
-      std::erase_if(spans, [](const json::native::Span& span) {
-        return span.value->kind != json::native::Value::Kind::Array &&
-               span.value->kind != json::native::Value::Kind::Object;
-      });
+      // Only the last few: the rest would be copied for nothing.
       const std::size_t kept = json::kRememberedTexts - 1;
       if (spans.size() > kept) spans.erase(spans.begin(), spans.end() - static_cast<std::ptrdiff_t>(kept));
       for (const json::native::Span& span : spans) {

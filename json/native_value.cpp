@@ -68,7 +68,8 @@ class Parser {
     SkipSpace();
     // A string at the top would be evaluated again as script by eval.
     if (m_at < m_text.size() && m_text[m_at] == u'"') return false;
-    if (!ParseValue(root, 0)) return false;
+    bool written = false;
+    if (!ParseValue(root, 0, written)) return false;
     SkipSpace();
     return m_at == m_text.size();
   }
@@ -81,7 +82,9 @@ class Parser {
   }
 
   void SkipSpace() {
+    const std::size_t start = m_at;
     while (m_at < m_text.size() && IsJsonSpace(m_text[m_at])) ++m_at;
+    if (m_at != start) ++m_spaces;
   }
 
   bool Take(std::u16string_view word) {
@@ -90,18 +93,25 @@ class Parser {
     return true;
   }
 
-  bool ParseValue(Value& out, int depth) {
+  // written tells whether the value's text is the very text that
+  // JSON.stringify makes of it (see Value::string).
+  bool ParseValue(Value& out, int depth, bool& written) {
     if (depth > kMostDepth || !Spend(kValueCost)) return false;
     SkipSpace();
     if (m_at >= m_text.size()) return false;
+    written = true;
     switch (m_text[m_at]) {
-      case u'{': return ParseObject(out, depth);
-      case u'[': return ParseArray(out, depth);
-      case u'"':
+      case u'{': return ParseObject(out, depth, written);
+      case u'[': return ParseArray(out, depth, written);
+      case u'"': {
         out.kind = Kind::String;
+        const std::size_t start = m_at;
         if (!ParseString(out.string)) return false;
+        // Escaped, it was copied; stringify escapes nothing that is left.
+        written = out.string.data() == m_text.data() + start + 1;
         out.roundTrips = StringRoundTrips(out.string);
         return true;
+      }
       case u't':
         out.kind = Kind::Boolean;
         out.boolean = true;
@@ -115,11 +125,17 @@ class Parser {
         out.kind = Kind::Null;
         out.roundTrips = true;
         return Take(u"null");
-      default:
+      default: {
         out.kind = Kind::Number;
+        const std::size_t start = m_at;
         if (!ParseNumber(out.number)) return false;
         out.roundTrips = std::isfinite(out.number) && !(out.number == 0 && std::signbit(out.number));
+        // Whole numbers of at most 15 digits come back from stringify as
+        // written; -0 comes back as 0.
+        const std::u16string_view number = m_text.substr(start, m_at - start);
+        written = out.roundTrips && number.find_first_of(u".eE") == std::u16string_view::npos;
         return true;
+      }
     }
   }
 
@@ -246,19 +262,22 @@ class Parser {
     return true;
   }
 
-  bool ParseArray(Value& out, int depth) {
+  bool ParseArray(Value& out, int depth, bool& written) {
     out.kind = Kind::Array;
     out.roundTrips = true;
+    const std::size_t start = m_at, spaces = m_spaces;
     ++m_at;
     SkipSpace();
     if (m_at < m_text.size() && m_text[m_at] == u']') {
       ++m_at;
-      return true;
+      return Written(out, start, spaces, written);
     }
     const std::size_t base = m_items.size();
     for (;;) {
       Value item;
-      if (!ParseValue(item, depth + 1)) return false;
+      bool itemWritten = false;
+      if (!ParseValue(item, depth + 1, itemWritten)) return false;
+      written = written && itemWritten;
       out.roundTrips = out.roundTrips && item.roundTrips;
       m_items.push_back(std::move(item));
       SkipSpace();
@@ -268,17 +287,18 @@ class Parser {
       if (c != u',') return false;
     }
     out.items = Settle(m_items, base);
-    return true;
+    return Written(out, start, spaces, written);
   }
 
-  bool ParseObject(Value& out, int depth) {
+  bool ParseObject(Value& out, int depth, bool& written) {
     out.kind = Kind::Object;
     out.roundTrips = true;
+    const std::size_t start = m_at, spaces = m_spaces;
     ++m_at;
     SkipSpace();
     if (m_at < m_text.size() && m_text[m_at] == u'}') {
       ++m_at;
-      return true;
+      return Written(out, start, spaces, written);
     }
     const std::size_t base = m_members.size();
     std::unordered_map<std::u16string_view, std::size_t> places;  // for objects with many members
@@ -286,11 +306,15 @@ class Parser {
       SkipSpace();
       if (m_at >= m_text.size() || m_text[m_at] != u'"') return false;
       std::u16string_view name;
+      const std::size_t nameStart = m_at;
       if (!ParseString(name)) return false;
+      written = written && name.data() == m_text.data() + nameStart + 1;
       SkipSpace();
       if (m_at >= m_text.size() || m_text[m_at++] != u':') return false;
       Value value;
-      if (!ParseValue(value, depth + 1)) return false;
+      bool valueWritten = false;
+      if (!ParseValue(value, depth + 1, valueWritten)) return false;
+      written = written && valueWritten;
       // A value that a repeated name replaced is no longer in the text made
       // from the object; that text is not this object's when it held one.
       out.roundTrips = out.roundTrips && value.roundTrips && StringRoundTrips(name);
@@ -308,6 +332,7 @@ class Parser {
         if (auto it = places.find(name); it != places.end()) place = it->second;
       }
       if (place) {
+        written = false;  // the text made from the object lacks the first value
         m_members[*place].value = std::move(value);
       } else {
         if (!places.empty()) places.emplace(name, m_members.size());
@@ -323,14 +348,24 @@ class Parser {
     // The engine keeps array-index names first, in ascending order.
     if (std::none_of(out.members.begin(), out.members.end(),
                      [](const Member& m) { return ArrayIndex(m.name).has_value(); })) {
-      return true;
+      return Written(out, start, spaces, written);
     }
+    written = false;
     std::stable_partition(out.members.begin(), out.members.end(),
                           [](const Member& m) { return ArrayIndex(m.name).has_value(); });
     auto indexEnd = std::find_if(out.members.begin(), out.members.end(),
                                  [](const Member& m) { return !ArrayIndex(m.name).has_value(); });
     std::stable_sort(out.members.begin(), indexEnd,
                      [](const Member& a, const Member& b) { return *ArrayIndex(a.name) < *ArrayIndex(b.name); });
+    return true;
+  }
+
+  // A list or object whose text, from start to here, is what stringify
+  // would make of it keeps that text: no space in it, and every value
+  // within written as stringify writes it.
+  bool Written(Value& out, std::size_t start, std::size_t spaces, bool& written) {
+    written = written && m_spaces == spaces;
+    if (written) out.string = m_text.substr(start, m_at - start);
     return true;
   }
 
@@ -353,6 +388,7 @@ class Parser {
   std::vector<Value> m_items;
   std::vector<Member> m_members;
   std::size_t m_at = 0;
+  std::size_t m_spaces = 0;  // how many runs of space were passed over
   std::size_t m_budget;
 };
 
@@ -515,6 +551,10 @@ class GbkWriter {
   // Spans are kept for two levels below the value written.
   bool Json(const Value& value, std::vector<Span>* spans, int depth = 0) {
     if (depth >= 2) spans = nullptr;
+    if (IsList(value) && !value.string.empty()) {
+      Written(value, spans, depth);
+      return true;
+    }
     switch (value.kind) {
       case Kind::Undefined: return false;
       case Kind::Null: m_out += "null"; return true;
@@ -534,7 +574,7 @@ class GbkWriter {
           const std::size_t start = m_out.size();
           if (!Json(value.items[k], spans, depth + 1)) {
             m_out += "null";
-          } else if (spans) {
+          } else if (spans && IsList(value.items[k])) {
             spans->push_back({start, m_out.size() - start, &value.items[k]});
           }
         }
@@ -551,7 +591,7 @@ class GbkWriter {
           m_out += ':';
           const std::size_t start = m_out.size();
           Json(m.value, spans, depth + 1);
-          if (spans) spans->push_back({start, m_out.size() - start, &m.value});
+          if (spans && IsList(m.value)) spans->push_back({start, m_out.size() - start, &m.value});
         }
         m_out += '}';
         return true;
@@ -562,6 +602,27 @@ class GbkWriter {
 
  private:
   static constexpr char16_t kSubstitute = 0x2400;
+
+  static bool IsList(const Value& value) { return value.kind == Kind::Array || value.kind == Kind::Object; }
+
+  // A list or object whose own text is stringify's: that text, converted
+  // once, with the spans of the lists and objects within it taken from
+  // where their texts stand in it.
+  void Written(const Value& value, std::vector<Span>* spans, int depth) {
+    if (depth >= 2) spans = nullptr;
+    std::u16string_view rest = value.string;
+    auto within = [&](const Value& inner) {
+      if (!spans || !IsList(inner)) return;
+      Units(rest.substr(0, static_cast<std::size_t>(inner.string.data() - rest.data())));
+      rest.remove_prefix(static_cast<std::size_t>(inner.string.data() - rest.data()) + inner.string.size());
+      const std::size_t start = m_out.size();
+      Written(inner, spans, depth + 1);
+      spans->push_back({start, m_out.size() - start, &inner});
+    };
+    for (const Value& item : value.items) within(item);
+    for (const Member& member : value.members) within(member.value);
+    Units(rest);
+  }
   static constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
 
   // The next slice of s, taken off its front; a surrogate pair is not split.
@@ -590,6 +651,7 @@ class GbkWriter {
 
 std::optional<std::string> JsonText(const Value& value, std::vector<Span>* spans) {
   std::string out;
+  out.reserve(2 * value.string.size());  // at most what a written text takes in GBK
   if (!GbkWriter(out).Json(value, spans)) return std::nullopt;
   return out;
 }

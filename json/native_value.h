@@ -26,7 +26,11 @@ struct Value {
   bool boolean = false;
   bool roundTrips = false;       // see RoundTrips, found as it was parsed
   double number = 0;
-  std::u16string_view string;    // into the document that holds the value
+  // String: its units. Array and Object: their text as the document has
+  // it, when that is the very text JSON.stringify makes of them (no space,
+  // escape, repeated or reordered name, no number written otherwise), which
+  // then serves as their JSON text; empty otherwise. Into the document.
+  std::u16string_view string;
   std::span<Value> items;        // Array, in the document's arena
   std::span<Member> members;     // Object, likewise
 
@@ -79,8 +83,9 @@ std::optional<std::u16string> Stringify(const Value& value);
 // JSON.stringify or String(), then the backslash substitute U+2400 turned
 // into a backslash, then GBK up to its first NUL. Nothing where the engine
 // gives no text (stringify of undefined; toString raising an error).
-// spans gets where the values within stand in the JSON text: an object's
-// members or an array's items, and theirs in turn.
+// spans gets where the lists and objects within stand in the JSON text: an
+// object's members or an array's items, and theirs in turn, each after
+// those within it.
 struct Span {
   std::size_t offset;
   std::size_t length;

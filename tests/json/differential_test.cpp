@@ -72,6 +72,10 @@ TEST(FastPathAgainstOneEngine, EdgeTextsReadAlike) {
       "[0.1, 1.5e300, 5e-324, 2e-324]", R"({"t":"  8\u0000x","u":"-1.5e3\u0000"})",
       R"(["                            8\u0000\u00ff:"])", "[5e+22]", "[5e22, 15e21, 25e21, 3e22, 7e22, 9e21]",
       "[123456789012345e1, 900719925474099e1, 4503599627370497e0]",
+      // Compact texts, whose lists and objects are handed out as written
+      // unless the engine would write them otherwise.
+      R"([{"b":1,"1":2,"0":3},[]])", R"({"a":{"x":1,"x":2},"b":[{"c":"\u4e2d"},{"d":1.50}],"e":-0})",
+      R"([{"a":[1,{"b":2}],"c":[ 3]},{"\u0041":1}])",
   };
   for (const char* text : texts) EXPECT_EQ(Difference(text, {1, 3}), std::nullopt) << text;
 }
