@@ -491,25 +491,28 @@ class GbkWriter {
   explicit GbkWriter(std::string& out) : m_out(out) {}
 
   // Units as the engine's text holds them after the substitute's replace,
-  // in GBK. Written a slice at a time, so that the room asked for beyond
-  // what the text takes stays small however long the text is.
-  void Units(std::u16string_view s) {
-    for (std::u16string_view slice; !(slice = Slice(s)).empty();) {
-      char* p = Room(2 * slice.size());
+  // in GBK (a value that round-trips holds no substitute to look for).
+  // Converted a slice at a time on the stack and appended: the text's room
+  // is neither zeroed first nor asked for beyond what it takes.
+  void Units(std::u16string_view s, bool mayHoldSubstitute = true) {
+    constexpr std::size_t kUnits = 2048;
+    char buffer[2 * kUnits];
+    for (std::u16string_view slice; !(slice = Slice(s, kUnits)).empty();) {
+      char* p = buffer;
       while (!slice.empty()) {
-        const std::size_t run = std::min(slice.find(kSubstitute), slice.size());
+        const std::size_t run = mayHoldSubstitute ? std::min(slice.find(kSubstitute), slice.size()) : slice.size();
         p += Utf16ToGbkInto(slice.substr(0, run), p);
         if (run == slice.size()) break;
         *p++ = '\\';
         slice.remove_prefix(run + 1);
       }
-      Done(p);
+      m_out.append(buffer, p);
     }
   }
 
   void Quote(std::u16string_view s) {
     m_out += '"';
-    for (std::u16string_view slice; !(slice = Slice(s)).empty();) QuoteSlice(slice);
+    for (std::u16string_view slice; !(slice = Slice(s, kSliceUnits)).empty();) QuoteSlice(slice);
     m_out += '"';
   }
 
@@ -613,7 +616,7 @@ class GbkWriter {
     std::u16string_view rest = value.string;
     auto within = [&](const Value& inner) {
       if (!spans || !IsList(inner)) return;
-      Units(rest.substr(0, static_cast<std::size_t>(inner.string.data() - rest.data())));
+      Units(rest.substr(0, static_cast<std::size_t>(inner.string.data() - rest.data())), !value.roundTrips);
       rest.remove_prefix(static_cast<std::size_t>(inner.string.data() - rest.data()) + inner.string.size());
       const std::size_t start = m_out.size();
       Written(inner, spans, depth + 1);
@@ -621,13 +624,13 @@ class GbkWriter {
     };
     for (const Value& item : value.items) within(item);
     for (const Member& member : value.members) within(member.value);
-    Units(rest);
+    Units(rest, !value.roundTrips);
   }
   static constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
 
   // The next slice of s, taken off its front; a surrogate pair is not split.
-  static std::u16string_view Slice(std::u16string_view& s) {
-    std::size_t n = std::min(s.size(), kSliceUnits);
+  static std::u16string_view Slice(std::u16string_view& s, std::size_t most) {
+    std::size_t n = std::min(s.size(), most);
     if (n < s.size() && n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
     const std::u16string_view slice = s.substr(0, n);
     s.remove_prefix(n);
@@ -669,7 +672,7 @@ std::optional<std::string> PlainText(const Value& value) {
   }
   units = units.substr(0, units.find(u'\0'));
   std::string out;
-  GbkWriter(out).Units(units);
+  GbkWriter(out).Units(units, !value.roundTrips);
   return out;
 }
 
