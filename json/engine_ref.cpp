@@ -61,10 +61,10 @@ bool EndsInLoneLeadByte(std::string_view text) {
 // few remembered, and the last one parsed. The texts are shared with the
 // instances that took them, for a move into a real engine.
 struct KnownText {
-  std::shared_ptr<const Text> text;
+  SharedPiece text;
   std::shared_ptr<const native::Value> document;
 
-  bool Is(std::string_view other) const { return document && *text == other; }
+  bool Is(std::string_view other) const { return document && text.View() == other; }
 };
 struct KnownTexts {
   std::array<KnownText, kRememberedTexts> remembered;
@@ -104,10 +104,10 @@ class Instance {
     if (!m_engine.AddProgram(SupportProgram())) m_engine.AddCode(SupportScript());
     m_engine.EvalBool("var " + m_rootName +
                       " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
-    if (m_parsedText) {
+    if (m_parsedText.text) {
       m_engine.EvalBool("var " + m_rootName + " = null");
-      m_engine.AddCode("var " + m_rootName + " = eval(" + *m_parsedText + ")");
-      m_parsedText.reset();
+      m_engine.AddCode("var " + m_rootName + " = eval(" + Text(m_parsedText.View()) + ")");
+      m_parsedText = {};
     }
     if (m_cleared) m_engine.EvalBool(m_rootName + " = {}");
     return m_engine;
@@ -117,7 +117,7 @@ class Instance {
     if (m_real || m_rootName != "da") return std::nullopt;
     if (text.empty()) {
       m_document = std::make_shared<native::Value>();  // eval() without an argument: undefined
-      m_parsedText = std::make_shared<const Text>();
+      m_parsedText = SharedPiece::Whole(std::make_shared<const Text>());
     } else if (const KnownText* known = Known(text)) {
       m_document = known->document;
       m_parsedText = known->text;
@@ -128,7 +128,7 @@ class Instance {
       std::shared_ptr<const native::Document> parsed = native::Parse(std::move(units), budget);
       if (!parsed) return std::nullopt;
       m_document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
-      m_parsedText = std::make_shared<const Text>(text);
+      m_parsedText = SharedPiece::Whole(std::make_shared<const Text>(text));
       ThisThreadsTexts().lastParse = {m_parsedText, m_document};
     }
     m_cleared = false;
@@ -138,7 +138,7 @@ class Instance {
   bool Renew() {
     if (m_real) return false;
     m_document = EmptyObject();
-    m_parsedText.reset();
+    m_parsedText = {};
     m_cleared = false;
     return true;
   }
@@ -154,7 +154,7 @@ class Instance {
   Text m_rootName;
   bool m_real = false;
   std::shared_ptr<const native::Value> m_document;  // while not real
-  std::shared_ptr<const Text> m_parsedText;          // for the engine to take again
+  SharedPiece m_parsedText;                          // for the engine to take again
   bool m_cleared = false;
   script_engine::Engine m_engine;
 };
@@ -187,19 +187,19 @@ std::shared_ptr<const native::Value> EngineRef::SharedDocument() const {
   return m_instance ? m_instance->SharedDocument() : nullptr;
 }
 
-void RememberText(Text text, std::shared_ptr<const native::Value> value) {
+void RememberText(SharedPiece text, std::shared_ptr<const native::Value> value) {
   KnownTexts& texts = ThisThreadsTexts();
-  texts.remembered[texts.nextRemembered] = {std::make_shared<const Text>(std::move(text)), std::move(value)};
+  texts.remembered[texts.nextRemembered] = {std::move(text), std::move(value)};
   texts.nextRemembered = (texts.nextRemembered + 1) % kRememberedTexts;
 }
 
 void ForgetTexts() { ThisThreadsTexts() = {}; }
 
-const Text* RememberedText(const native::Value& value) {
+std::optional<std::string_view> RememberedText(const native::Value& value) {
   for (const KnownText& known : ThisThreadsTexts().remembered) {
-    if (known.document.get() == &value) return known.text.get();
+    if (known.document.get() == &value) return known.text.View();
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::optional<bool> EngineRef::ParseNatively(const Text& text) {

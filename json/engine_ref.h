@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "json/native_value.h"
 #include "platform/core/scoped_override.h"
@@ -69,11 +70,26 @@ class EngineRef {
 // field, each read parsing the item's text anew.
 // The thread remembers this many texts, the last ones.
 constexpr std::size_t kRememberedTexts = 16;
-void RememberText(Text text, std::shared_ptr<const native::Value> value);
+
+// A piece of a shared text: the texts of a value's lists and objects are
+// pieces of the value's own, not copies.
+struct SharedPiece {
+  std::shared_ptr<const Text> text;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+
+  static SharedPiece Whole(std::shared_ptr<const Text> text) {
+    const std::size_t length = text ? text->size() : 0;
+    return {std::move(text), 0, length};
+  }
+  std::string_view View() const { return text ? std::string_view(*text).substr(offset, length) : std::string_view(); }
+};
+
+void RememberText(SharedPiece text, std::shared_ptr<const native::Value> value);
 
 // The JSON text remembered for this very value on this thread, if any (valid
 // until the next RememberText).
-const Text* RememberedText(const native::Value& value);
+std::optional<std::string_view> RememberedText(const native::Value& value);
 
 // Forgets the texts this thread remembers, and its last parse, with the
 // documents they keep alive: what a load read is gone once it is done,

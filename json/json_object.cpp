@@ -378,7 +378,7 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
     if (at->IsError() || !at->value) return {};
     // A list's items, or an item's lists, were written with the text they
     // stand in (a page's questions and their options are read so).
-    if (const Text* known = json::RememberedText(*at->value)) return *known;
+    if (const std::optional<std::string_view> known = json::RememberedText(*at->value)) return Text(*known);
     std::vector<json::native::Span> spans;
     spans.reserve(json::kRememberedTexts);  // what a page's question has
     std::optional<Text> text = json::native::JsonText(*at->value, &spans);
@@ -395,11 +395,13 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
       // Only the last few: the rest would be copied for nothing.
       const std::size_t kept = json::kRememberedTexts - 1;
       if (spans.size() > kept) spans.erase(spans.begin(), spans.end() - static_cast<std::ptrdiff_t>(kept));
+      auto shared = std::make_shared<const Text>(std::move(*text));
       for (const json::native::Span& span : spans) {
-        json::RememberText(text->substr(span.offset, span.length),
+        json::RememberText({shared, span.offset, span.length},
                            std::shared_ptr<const json::native::Value>(document, span.value));
       }
-      json::RememberText(*text, std::shared_ptr<const json::native::Value>(document, at->value));
+      json::RememberText(json::SharedPiece::Whole(shared), std::shared_ptr<const json::native::Value>(document, at->value));
+      return *shared;
     }
     return std::move(*text);
   }
