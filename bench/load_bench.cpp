@@ -172,7 +172,8 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
             std::max(result.longestGapMs, std::chrono::duration<double, std::milli>(now - *lastFired).count());
       }
       lastFired = now;
-      if (closed && !ended && g_workerThread && IsThreadRunning(g_workerThread) != 1) ended = now;
+      // The window's own timer may have reaped the ended worker first.
+      if (closed && !ended && (!g_workerThread || IsThreadRunning(g_workerThread) != 1)) ended = now;
     });
     probe.start(1);
     QTest::mouseClick(load, Qt::LeftButton);
