@@ -392,7 +392,7 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
       // (a page's options are cut out of a question's text), kept alive by
       // their document, for a Parse of those texts.
       const std::shared_ptr<const json::native::Value> document = m_engine.SharedDocument();
-      // Only the last few: the rest would be copied for nothing.
+      // Only the last few: the thread remembers no more.
       const std::size_t kept = json::kRememberedTexts - 1;
       if (spans.size() > kept) spans.erase(spans.begin(), spans.end() - static_cast<std::ptrdiff_t>(kept));
       auto shared = std::make_shared<const Text>(std::move(*text));
@@ -400,7 +400,8 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
         json::RememberText({shared, span.offset, span.length},
                            std::shared_ptr<const json::native::Value>(document, span.value));
       }
-      json::RememberText(json::SharedPiece::Whole(shared), std::shared_ptr<const json::native::Value>(document, at->value));
+      json::RememberText(json::SharedPiece::Whole(shared),
+                         std::shared_ptr<const json::native::Value>(document, at->value));
       return *shared;
     }
     return std::move(*text);
