@@ -385,9 +385,7 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
     if (!text) return {};
     // A text that is a list or an object, that is: a string's text would
     // be evaluated again as script.
-    const bool container = at->value->kind == json::native::Value::Kind::Array ||
-                           at->value->kind == json::native::Value::Kind::Object;
-    if (container && json::native::RoundTrips(*at->value)) {
+    if (at->value->IsContainer() && json::native::RoundTrips(*at->value)) {
       // The same value, and the texts of the lists and objects within it
       // (a page's options are cut out of a question's text), kept alive by
       // their document, for a Parse of those texts.

@@ -554,7 +554,7 @@ class GbkWriter {
   // Spans are kept for two levels below the value written.
   bool Json(const Value& value, std::vector<Span>* spans, int depth = 0) {
     if (depth >= 2) spans = nullptr;
-    if (IsList(value) && !value.string.empty()) {
+    if (value.IsContainer() && !value.string.empty()) {
       Written(value, spans, depth);
       return true;
     }
@@ -577,7 +577,7 @@ class GbkWriter {
           const std::size_t start = m_out.size();
           if (!Json(value.items[k], spans, depth + 1)) {
             m_out += "null";
-          } else if (spans && IsList(value.items[k])) {
+          } else if (spans && value.items[k].IsContainer()) {
             spans->push_back({start, m_out.size() - start, &value.items[k]});
           }
         }
@@ -594,7 +594,7 @@ class GbkWriter {
           m_out += ':';
           const std::size_t start = m_out.size();
           Json(m.value, spans, depth + 1);
-          if (spans && IsList(m.value)) spans->push_back({start, m_out.size() - start, &m.value});
+          if (spans && m.value.IsContainer()) spans->push_back({start, m_out.size() - start, &m.value});
         }
         m_out += '}';
         return true;
@@ -606,24 +606,24 @@ class GbkWriter {
  private:
   static constexpr char16_t kSubstitute = 0x2400;
 
-  static bool IsList(const Value& value) { return value.kind == Kind::Array || value.kind == Kind::Object; }
-
   // A list or object whose own text is stringify's: that text, converted
   // once, with the spans of the lists and objects within it taken from
   // where their texts stand in it.
   void Written(const Value& value, std::vector<Span>* spans, int depth) {
-    if (depth >= 2) spans = nullptr;
     std::u16string_view rest = value.string;
     auto within = [&](const Value& inner) {
-      if (!spans || !IsList(inner)) return;
-      Units(rest.substr(0, static_cast<std::size_t>(inner.string.data() - rest.data())), !value.roundTrips);
-      rest.remove_prefix(static_cast<std::size_t>(inner.string.data() - rest.data()) + inner.string.size());
+      if (!inner.IsContainer()) return;
+      const auto before = static_cast<std::size_t>(inner.string.data() - rest.data());
+      Units(rest.substr(0, before), !value.roundTrips);
+      rest.remove_prefix(before + inner.string.size());
       const std::size_t start = m_out.size();
       Written(inner, spans, depth + 1);
       spans->push_back({start, m_out.size() - start, &inner});
     };
-    for (const Value& item : value.items) within(item);
-    for (const Member& member : value.members) within(member.value);
+    if (spans && depth < 2) {
+      for (const Value& item : value.items) within(item);
+      for (const Member& member : value.members) within(member.value);
+    }
     Units(rest, !value.roundTrips);
   }
   static constexpr std::size_t kSliceUnits = std::size_t{1} << 16;

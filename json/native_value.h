@@ -40,6 +40,8 @@ struct Value {
     return v;
   }
   bool IsNullish() const { return kind == Kind::Undefined || kind == Kind::Null; }
+  // An array or an object: a value with values within.
+  bool IsContainer() const { return kind == Kind::Array || kind == Kind::Object; }
   // The member of that name, or nullptr.
   const Value* Find(std::u16string_view name) const;
 };
