@@ -40,16 +40,30 @@ constexpr std::string_view kUsage =
 
 std::string ToUtf8(const Text& gbk) { return GbkToUtf8(gbk); }
 
-// The text box, written to standard output as the load goes.
+// The text box, written to standard output as the load goes, in batches: a
+// write (and a conversion) for every line would cost more than the line,
+// as each write locks the stream. The texts appended are whole characters,
+// so a batch converts as its texts one by one would.
 class StreamBox : public OutputBox {
  public:
   StreamBox(std::ostream& out, bool gbk) : m_out(out), m_gbk(gbk) {}
   void SetContent(const Text& text) override { Append(text); }
-  void Append(const Text& text) override { m_out << (m_gbk ? text : ToUtf8(text)); }
+  void Append(const Text& text) override {
+    m_pending += text;
+    if (m_pending.size() >= kBatchBytes) Flush();
+  }
+  // Writes what has gathered; before the stream is flushed.
+  void Flush() {
+    if (m_pending.empty()) return;
+    m_out << (m_gbk ? m_pending : ToUtf8(m_pending));
+    m_pending.clear();
+  }
 
  private:
+  static constexpr std::size_t kBatchBytes = std::size_t{1} << 16;
   std::ostream& m_out;
   bool m_gbk;
+  Text m_pending;
 };
 
 // A page as named on the command line: opened by that name as the system
@@ -153,6 +167,7 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
   int status = kCliOk;
   for (const PageName& page : pages) {
     status = std::max(status, LoadPageWithinMemory(page, box, err));
+    box.Flush();
     if (!out.flush()) {
       err << "examtext-cli: the output could not be written\n";
       return kCliOutputFailed;
