@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <string_view>
 
 #include "platform/core/codepage.h"
@@ -122,7 +121,9 @@ void Utf8ToGbkInPlace(ByteArray& data) {
     begin = end;
   }
   data.resize(written);
-  data.resize(std::strlen(data.c_str()));  // up to the first zero byte
+  // Up to the first zero byte (a search, not strlen: the C runtime's goes a
+  // byte at a time on Windows).
+  if (const std::size_t zero = data.find('\0'); zero != ByteArray::npos) data.resize(zero);
 }
 
 Text Utf8ToGbk(const ByteArray& data) {
