@@ -305,16 +305,8 @@ int main(int argc, char** argv) {
               windowsCli.empty() ? "" : "; Windows CPU per page (less Wine's start) <= 1.5 x Linux");
   std::printf("%9s %8s | %8s %7s %6s | %8s %8s %8s | %9s %6s | %8s %8s %8s", "questions", "page MiB", "cli", "cat",
               "x cat", "jq", "python", "cli/best", "window", "gap", "cli peak", "win peak", "limit");
-  if (!windowsCli.empty()) std::printf(" | %8s %8s %5s", "cpu lin", "cpu win", "ratio");
+  if (!windowsCli.empty()) std::printf(" | %8s %8s %8s %5s", "cpu lin", "start", "cpu win", "ratio");
   std::printf(" | %s\n", "same text");
-
-  // Wine's own start, taken off the Windows program's CPU per page.
-  double wineStartCpuMs = 0;
-  if (!windowsCli.empty()) {
-    std::vector<Run> starts;
-    for (int i = 0; i < runs; ++i) starts.push_back(Spawn(WineArgs(windowsCli, {"--version"}), "/dev/null"));
-    wineStartCpuMs = Summarise(starts).medianCpuMs;
-  }
 
   Goals goals;
   for (int size : sizes) {
@@ -338,13 +330,18 @@ int main(int argc, char** argv) {
     if (havePython) Spawn(pyArgs, pyOut);
     if (!winArgs.empty()) Spawn(winArgs, winOut);
     sync();
-    std::vector<Run> cliRuns, catRuns, jqRuns, pyRuns, winRuns;
+    // Wine's own start is taken off the Windows program's CPU per page; it
+    // is measured in the same turns, as it drifts with the machine.
+    const std::vector<std::string> startArgs = windowsCli.empty() ? std::vector<std::string>{}
+                                                                  : WineArgs(windowsCli, {"--version"});
+    std::vector<Run> cliRuns, catRuns, jqRuns, pyRuns, winRuns, startRuns;
     for (int i = 0; i < runs; ++i) {
       cliRuns.push_back(Spawn(cliArgs, "/dev/null"));
       catRuns.push_back(Spawn(catArgs, "/dev/null"));
       if (haveJq) jqRuns.push_back(Spawn(jqArgs, "/dev/null"));
       if (havePython) pyRuns.push_back(Spawn(pyArgs, "/dev/null"));
       if (!winArgs.empty()) winRuns.push_back(Spawn(winArgs, "/dev/null"));
+      if (!startArgs.empty()) startRuns.push_back(Spawn(startArgs, "/dev/null"));
     }
     const Series cliTimes = Summarise(cliRuns), cat = Summarise(catRuns);
     const Series jq = Summarise(jqRuns), python = Summarise(pyRuns), windows = Summarise(winRuns);
@@ -361,10 +358,11 @@ int main(int argc, char** argv) {
                 Figure(cliTimes).c_str(), Figure(cat).c_str(), Ratio(cliTimes, cat).c_str(), Figure(jq).c_str(),
                 Figure(python).c_str(), Ratio(cliTimes, best).c_str(), Figure(window).c_str(), window.longestGapMs,
                 cliTimes.peakKiB / 1024.0, window.peakKiB / 1024.0, limitMiB);
+    const double wineStartCpuMs = Summarise(startRuns).medianCpuMs;
     const double windowsCpuMs = windows.medianCpuMs - wineStartCpuMs;
     const double cpuRatio = cliTimes.medianCpuMs > 0 ? windowsCpuMs / cliTimes.medianCpuMs : 0;
     if (!windowsCli.empty()) {
-      std::printf(" | %8.1f %8.1f %5.2f", cliTimes.medianCpuMs, windowsCpuMs, cpuRatio);
+      std::printf(" | %8.1f %8.1f %8.1f %5.2f", cliTimes.medianCpuMs, wineStartCpuMs, windowsCpuMs, cpuRatio);
     }
     std::printf(" | %s\n", same ? "yes" : "NO");
     std::fflush(stdout);
@@ -386,7 +384,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!haveJq || !havePython) std::printf("\n(jq or python3 missing: tools/install-deps.sh installs both)\n");
-  if (!windowsCli.empty()) std::printf("\nWine's start (examtext-cli.exe --version): %.1f ms of CPU\n", wineStartCpuMs);
+  if (!windowsCli.empty()) std::printf("\nstart = Wine's start (examtext-cli.exe --version), CPU ms\n");
   if (goals.missed.empty()) {
     std::printf("\ngoals met\n");
   } else {
