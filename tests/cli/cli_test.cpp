@@ -18,6 +18,7 @@
 #include "json/engine_ref.h"
 #include "platform/script/script_engine_testing.h"
 #include "platform/core/codepage.h"
+#include "support/generated_page.h"
 #include "support/run_program.h"
 #include "support/temporary_folder.h"
 #include "support/test_files.h"
@@ -176,6 +177,21 @@ TEST(Cli, PagesOneAfterAnother) {
   CliRun run = RunInProcess(args);
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.status, kCliNoQuestionList);
+}
+
+// A page whose text is many times the output's batch, then a short one:
+// every batch comes out once, in order, and the last one before the next
+// page's text.
+TEST(Cli, ALongTextComesOutWholeAndInOrder) {
+  const support::TemporaryFolder folder("cli-long");
+  const std::string longPage = folder.Write("long.html", sample::GeneratedPage(3000)).string();
+  const std::string shortPage = (kPages / "basic-utf8.html").string();
+  const std::string longText = sample::GeneratedPageTextUtf8(3000);
+  ASSERT_GT(longText.size(), 10u << 16);
+  const std::string shortText = ReadFile(kPages / "basic-expected-utf8.txt");
+  EXPECT_EQ(RunInProcess({longPage, shortPage}).out, longText + shortText);
+  EXPECT_EQ(RunInProcess({"--gbk", longPage, shortPage}).out,
+            test_files::Gbk(longText) + ReadFile(kPages / "basic-expected-gbk.txt"));
 }
 
 // A stream that can take nothing, like a full disk.
