@@ -308,6 +308,11 @@ int main(int argc, char** argv) {
   if (!windowsCli.empty()) std::printf(" | %8s %8s %8s %5s", "cpu lin", "start", "cpu win", "ratio");
   std::printf(" | %s\n", "same text");
 
+  // Wine's own start is taken off the Windows program's CPU per page; it
+  // is measured in the same turns as each page's runs, as it drifts with
+  // the machine.
+  const std::vector<std::string> startArgs = windowsCli.empty() ? std::vector<std::string>{}
+                                                                : WineArgs(windowsCli, {"--version"});
   Goals goals;
   for (int size : sizes) {
     const fs::path page = dir / ("page-" + std::to_string(size) + ".html");
@@ -330,10 +335,6 @@ int main(int argc, char** argv) {
     if (havePython) Spawn(pyArgs, pyOut);
     if (!winArgs.empty()) Spawn(winArgs, winOut);
     sync();
-    // Wine's own start is taken off the Windows program's CPU per page; it
-    // is measured in the same turns, as it drifts with the machine.
-    const std::vector<std::string> startArgs = windowsCli.empty() ? std::vector<std::string>{}
-                                                                  : WineArgs(windowsCli, {"--version"});
     std::vector<Run> cliRuns, catRuns, jqRuns, pyRuns, winRuns, startRuns;
     for (int i = 0; i < runs; ++i) {
       cliRuns.push_back(Spawn(cliArgs, "/dev/null"));
