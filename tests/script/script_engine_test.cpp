@@ -289,9 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       "a.push(s); a.sort().length"},
         SlowCall{"PushingAfterOutOfMemory",
                  "var a = []; for (;;) { try { a.push(new Array(100000).join('x')) } catch (e) {} }"},
+        // The chain is the function's own, so the call's end frees it: a
+        // chain left in a global would keep the memory full, and then the
+        // next call could not even compile.
         SlowCall{"LongChainUnderPressure",
-                 "var h = {}, t = h; try { for (;;) { t.n = {}; t = t.n } } catch (e) {} "
-                 "for (;;) { try { t.n = {}; t = t.n } catch (x) {} }"},
+                 "(function () { var h = {}, t = h; try { for (;;) { t.n = {}; t = t.n } } catch (e) {} "
+                 "for (;;) { try { t.n = {}; t = t.n } catch (x) {} } })()"},
         SlowCall{"CollidingStrings",
                  "var parts = []; for (var k = 0; k < 20000; k++) parts.push('\"' + 'x'.repeat(1020) + "
                  "String.fromCharCode(97 + k % 26, 97 + (k / 26 | 0) % 26, 97 + (k / 676 | 0) % 26) + 'x\"'); "
