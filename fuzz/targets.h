@@ -22,6 +22,10 @@ void JsonOperations(std::string_view data);
 // two must read alike.
 void JsonDifferential(std::string_view data);
 
+// A number literal made of the bytes, read without the engine and by the
+// engine: the two values must be the same double, bit for bit.
+void NumberReading(std::string_view data);
+
 // A script, run where large texts, arrays and objects are at hand: whatever
 // built-ins it calls, the call ends by its limit and a small slack.
 void BuiltinCalls(std::string_view data);

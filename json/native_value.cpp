@@ -10,6 +10,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "json/number_text.h"
 #include "platform/core/codepage.h"
 
 namespace json::native {
@@ -127,13 +128,10 @@ class Parser {
         return Take(u"null");
       default: {
         out.kind = Kind::Number;
-        const std::size_t start = m_at;
-        if (!ParseNumber(out.number)) return false;
+        std::string number;
+        if (!ParseNumber(out.number, number)) return false;
         out.roundTrips = std::isfinite(out.number) && !(out.number == 0 && std::signbit(out.number));
-        // Whole numbers of at most 15 digits come back from stringify as
-        // written; -0 comes back as 0.
-        const std::u16string_view number = m_text.substr(start, m_at - start);
-        written = out.roundTrips && number.find_first_of(u".eE") == std::u16string_view::npos;
+        written = out.roundTrips && IsNumberText(number, out.number);
         return true;
       }
     }
@@ -197,68 +195,33 @@ class Parser {
     return true;
   }
 
-  // Only numbers whose value any correct reading agrees on are read here:
-  // at most 15 significant digits, times a power of ten up to 10^22 either
-  // way (each exact in a double, so one rounding gives the value). The
-  // engine's own reading of longer numbers rounds differently at times, and
-  // it refuses a huge exponent even on a zero; such a text is the engine's.
-  bool ParseNumber(double& out) {
+  // JSON's number form, read as the engine reads it. A leading zero before
+  // more digits is an octal literal to the engine, and an exponent past its
+  // limit is refused (even on a zero): such texts are the engine's.
+  bool ParseNumber(double& out, std::string& ascii) {
     const std::size_t start = m_at;
-    if (m_at < m_text.size() && m_text[m_at] == u'-') ++m_at;
-    if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
-    // A leading zero is the start of an octal literal to the engine.
-    if (m_text[m_at] == u'0' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1])) return false;
-    std::size_t significant = 0;  // digits from the first that is not 0
-    unsigned long long digits = 0;  // those digits, while there are at most 15
-    long long scale = 0;          // the power of ten the digits stand at
-    auto digit = [&](bool fraction) {
-      if (significant > 0 || m_text[m_at] != u'0') {
-        if (++significant <= 15) digits = digits * 10 + (m_text[m_at] - u'0');
-      }
-      if (fraction) --scale;
-      ++m_at;
+    auto digits = [&] {
+      const std::size_t first = m_at;
+      while (m_at < m_text.size() && IsDigit(m_text[m_at])) ++m_at;
+      return m_at > first;
     };
-    while (m_at < m_text.size() && IsDigit(m_text[m_at])) digit(false);
+    if (m_at < m_text.size() && m_text[m_at] == u'-') ++m_at;
+    const std::size_t whole = m_at;
+    if (!digits()) return false;
+    if (m_text[whole] == u'0' && m_at - whole > 1) return false;
     if (m_at < m_text.size() && m_text[m_at] == u'.') {
       ++m_at;
-      if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
-      while (m_at < m_text.size() && IsDigit(m_text[m_at])) digit(true);
+      if (!digits()) return false;
     }
     if (m_at < m_text.size() && (m_text[m_at] == u'e' || m_text[m_at] == u'E')) {
       ++m_at;
-      bool negative = false;
-      if (m_at < m_text.size() && (m_text[m_at] == u'+' || m_text[m_at] == u'-')) negative = m_text[m_at++] == u'-';
-      if (m_at >= m_text.size() || !IsDigit(m_text[m_at])) return false;
-      long long exponent = 0;
-      while (m_at < m_text.size() && IsDigit(m_text[m_at])) {
-        exponent = std::min<long long>(exponent * 10 + (m_text[m_at] - u'0'), 1'000'000);
-        ++m_at;
-      }
-      scale += negative ? -exponent : exponent;
+      if (m_at < m_text.size() && (m_text[m_at] == u'+' || m_text[m_at] == u'-')) ++m_at;
+      if (!digits()) return false;
     }
-    if (significant > 15 || scale < -22 || scale > 22) return false;
-    // Past 2^53 a value can fall halfway between two doubles (5e22 does),
-    // and the engine breaks such ties the other way: a positive power of
-    // ten is read here only when the value is a double exactly.
-    for (long long k = 0; k < scale; ++k) {
-      digits *= 5;  // the factor 2 of each power of ten only moves the exponent
-      if (digits >= (1ull << 53)) return false;
-    }
-    // The number's characters in ASCII, on the stack when short.
-    const std::size_t length = m_at - start;
-    char small[64];
-    std::string large;
-    char* ascii = small;
-    if (length > sizeof small) {
-      large.resize(length);
-      ascii = large.data();
-    }
-    for (std::size_t k = start; k < m_at; ++k) ascii[k - start] = static_cast<char>(m_text[k]);
-    const bool negative = ascii[0] == '-';
-    double value = 0;
-    const auto [end, error] = std::from_chars(ascii + (negative ? 1 : 0), ascii + length, value);
-    if (end != ascii + length || error != std::errc()) return false;
-    out = negative ? -value : value;
+    ascii.assign(m_text.begin() + static_cast<std::ptrdiff_t>(start), m_text.begin() + static_cast<std::ptrdiff_t>(m_at));
+    const std::optional<double> value = ReadNumber(ascii);
+    if (!value) return false;
+    out = *value;
     return true;
   }
 
@@ -711,52 +674,8 @@ std::optional<std::u16string> ToText(const Value& value) {
 }
 
 std::u16string NumberToText(double number) {
-  std::u16string out;
-  if (std::isnan(number)) {
-    Append(out, "NaN");
-    return out;
-  }
-  if (number == 0) {
-    Append(out, "0");
-    return out;
-  }
-  if (number < 0) {
-    out += u'-';
-    number = -number;
-  }
-  if (std::isinf(number)) {
-    Append(out, "Infinity");
-    return out;
-  }
-  // The shortest digits that read back as the number, and its exponent.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
-  const std::string_view written(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t e = written.find('e');
-  std::string digits;
-  for (char c : written.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  int exponent = 0;
-  std::from_chars(written.data() + e + 1 + (written[e + 1] == '+' ? 1 : 0), written.data() + written.size(), exponent);
-  const int k = static_cast<int>(digits.size());
-  const int n = exponent + 1;  // the decimal point stands after n digits
-  std::string text;
-  if (k <= n && n <= 21) {
-    text = digits + std::string(static_cast<std::size_t>(n - k), '0');
-  } else if (0 < n && n <= 21) {
-    text = digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
-  } else if (-6 < n && n <= 0) {
-    text = "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
-  } else {
-    const int shown = n - 1;
-    text = digits.substr(0, 1);
-    if (k > 1) text += "." + digits.substr(1);
-    text += shown < 0 ? "e-" : "e+";
-    text += std::to_string(shown < 0 ? -shown : shown);
-  }
-  Append(out, text);
-  return out;
+  const std::string text = NumberText(number);
+  return std::u16string(text.begin(), text.end());
 }
 
 std::u16string_view ClassName(const Value& value) {

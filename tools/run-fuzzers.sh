@@ -9,7 +9,7 @@ seconds=$2
 runs=${3:-0}
 shift 3 2>/dev/null || shift $#
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(text pipeline json differential builtins)
+[ ${#targets[@]} -eq 0 ] && targets=(text pipeline json differential numbers builtins)
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=$root/tests/data
 
@@ -19,7 +19,7 @@ seed() {  # target corpus-folder
     pipeline) cp -n "$data"/pages/*.html "$data"/hostile/* "$root"/samples/*.html "$2"/ 2>/dev/null ;;
     json|differential)
       find "$data/JSONTestSuite/test_parsing" -name '*.json' -size -10k -exec cp -n {} "$2"/ \; ;;
-    builtins) cp -n "$root"/fuzz/seeds/builtins/* "$2"/ ;;
+    builtins|numbers) cp -n "$root"/fuzz/seeds/$1/* "$2"/ ;;
   esac
 }
 

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         Target{"pipeline", fuzz::Pipeline, {test_files::kPages, test_files::kData / "hostile", test_files::kSamples}},
         Target{"json", fuzz::JsonOperations, {test_files::kJsonSuite / "test_parsing"}, 10240},
         Target{"differential", fuzz::JsonDifferential, {test_files::kJsonSuite / "test_parsing"}, 10240},
+        Target{"numbers", fuzz::NumberReading, {Seeds("numbers")}},
         Target{"builtins", fuzz::BuiltinCalls, {Seeds("builtins")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
