@@ -26,10 +26,11 @@ constexpr std::string_view kUsage =
     "after another: as UTF-8, or with --gbk as GBK bytes. A PAGE of - is\n"
     "read from standard input. After --, every argument is a page.\n"
     "\n"
-    "--one-engine reads every question list through a script engine of its\n"
-    "own per JSON object, as the tool first did (slow); the text must be the\n"
-    "same, so a difference is a bug worth reporting. EXAMTEXT_ONE_ENGINE=1\n"
-    "does the same, for the window too.\n"
+    "--one-engine reads every question list through the script engine, as a\n"
+    "list that is a script is read: the engine evaluates the list and hands\n"
+    "out each question as JSON (slower). The text must be the same, so a\n"
+    "difference is a bug worth reporting. EXAMTEXT_ONE_ENGINE=1 does the\n"
+    "same, for the window too.\n"
     "\n"
     "Exit status: 0 every page's question list was read; 1 a file could not\n"
     "be read; 2 a page had no question list or it did not parse (the highest\n"
@@ -95,18 +96,20 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   PageReading reading =
       ReadQuestionPage(page.standardInput ? ReadStandardInput() : ReadSystemFile(shown), notice);
   JsonObject json;
-  const Rendering rendering = RenderQuestionList(reading.questionList, json, box);
+  const bool noList = reading.questionList.empty();
+  const Rendering rendering = RenderQuestionList(std::move(reading.questionList), json, box);
   if (!reading.opened) {
     err << shown << ": " << WhyUnreadable(reading.fileError) << "\n";
     return kCliUnreadable;
   }
-  if (reading.questionList.empty()) {
+  if (noList) {
     err << shown << ": no question list found\n";
     return kCliNoQuestionList;
   }
   switch (rendering) {
     case Rendering::Rendered: return kCliOk;
     case Rendering::NotParsed: err << shown << ": the question list does not parse\n"; break;
+    case Rendering::TooLarge: err << shown << ": the question list is too large for the script engine\n"; break;
     case Rendering::TooLong: err << shown << ": the question list is too long to render\n"; break;
     case Rendering::OutOfTime: err << shown << ": the question list's scripts ran out of time\n"; break;
   }
@@ -126,7 +129,7 @@ int LoadPageWithinMemory(const PageName& page, StreamBox& box, std::ostream& err
 
 int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   // --one-engine holds for this run only (the switch is the process's).
-  const ScopedOverride<bool> oneEngine(json::OneEnginePerObject(), json::OneEnginePerObject().Get());
+  const ScopedOverride<bool> throughTheEngine(json::ListsThroughTheEngine(), json::ListsThroughTheEngine().Get());
   bool gbk = false;
   std::vector<PageName> pages;
   bool optionsEnded = false;
@@ -143,7 +146,7 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
     if (!optionsEnded && arg == "--gbk") {
       gbk = true;
     } else if (!optionsEnded && arg == "--one-engine") {
-      json::OneEnginePerObject().Exchange(true);
+      json::ListsThroughTheEngine().Exchange(true);
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "-") {
@@ -160,8 +163,8 @@ int RunPages(int argc, const char* const* argv, std::ostream& out, std::ostream&
     return kCliUsage;
   }
   // Said once, so that a report made in this mode says so.
-  if (json::OneEnginePerObject().Get()) {
-    err << "examtext-cli: every list is read through one script engine per JSON object (slow)\n";
+  if (json::ListsThroughTheEngine().Get()) {
+    err << "examtext-cli: every question list is read through the script engine (slower)\n";
   }
   StreamBox box(out, gbk);
   int status = kCliOk;

@@ -97,5 +97,5 @@ void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {
   Text path = host.openFile(title, host.programFolder);
   Text questionList;
   if (!path.empty()) questionList = ReadQuestionPage(path, host.showUtf16Notice).questionList;
-  RenderQuestionList(questionList, json, box);
+  RenderQuestionList(std::move(questionList), json, box);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "extract/text_helpers.h"
-#include "json/engine_ref.h"
 #include "platform/core/codepage.h"
 #include "platform/script/script_engine.h"
 
@@ -43,25 +42,19 @@ Items ListItems(JsonObject& json, bool parsed, int sizeUnrendered) {
 // The load's script time is used up: nothing more is rendered.
 bool Stopped() { return script_engine::LoadBudget::Spent(); }
 
-// The texts that the reads remembered go with the load that read them (the
-// list's document stays in json until the next parse replaces it).
-struct ForgetTextsWhenDone {
-  ForgetTextsWhenDone() = default;
-  ForgetTextsWhenDone(const ForgetTextsWhenDone&) = delete;
-  ForgetTextsWhenDone& operator=(const ForgetTextsWhenDone&) = delete;
-  ~ForgetTextsWhenDone() { json::ForgetTexts(); }
-};
-
 }  // namespace
 
-Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, OutputBox& box) {
-  const ForgetTextsWhenDone forget;
+Rendering RenderQuestionList(Text questionListJson, JsonObject& json, OutputBox& box) {
   const script_engine::MemoryForText memory(questionListJson.size());  // a small list gets a small engine
   // A list that does not render gives one empty item: an empty entry.
-  const Items items = ListItems(json, json.Parse(questionListJson), 1);
+  const bool parsed = json.Parse(std::move(questionListJson));
+  Items items = ListItems(json, parsed, 1);
+  if (!parsed && json.m_engine.EvaluationFailure() == script_engine::Failure::TooLarge) {
+    items.outcome = Rendering::TooLarge;
+  }
   for (int i = 0; i < items.size; ++i) {
     if (Stopped()) return Rendering::OutOfTime;
-    const Text item = i < items.read ? json.GetItemText(i, {}, true) : Text();
+    const json::JsonText item = i < items.read ? json.GetItemText(i, {}, true) : json::JsonText();
     Text number = GetFieldText(item, "num");
     Text wording = GetFieldText(item, "question");
     box.Append(number + Comma() + wording + "\r\n");
@@ -70,7 +63,7 @@ Rendering RenderQuestionList(const Text& questionListJson, JsonObject& json, Out
   return Stopped() ? Rendering::OutOfTime : items.outcome;
 }
 
-Text GetFieldText(const Text& objectJson, const Text& memberName) {
+Text GetFieldText(const json::JsonText& objectJson, const Text& memberName) {
   JsonObject object;
   object.Parse(objectJson);
   Text result = object.GetText(memberName);
@@ -78,15 +71,21 @@ Text GetFieldText(const Text& objectJson, const Text& memberName) {
   return result;
 }
 
-void RenderOptions(const Text& optionsJson, OutputBox& box) {
+Text GetFieldText(const Text& objectJson, const Text& memberName) {
+  return GetFieldText(json::JsonText(objectJson), memberName);
+}
+
+void RenderOptions(const json::JsonText& optionsJson, OutputBox& box) {
   JsonObject options;
   const Items items = ListItems(options, options.Parse(optionsJson), 0);
   for (int i = 0; i < items.size; ++i) {
     if (Stopped()) return;
-    const Text item = i < items.read ? options.GetItemText(i, {}, true) : Text();
+    const json::JsonText item = i < items.read ? options.GetItemText(i, {}, true) : json::JsonText();
     Text label = GetFieldText(item, "optionNum");
     Text optionText = GetFieldText(item, "contentType");
     box.Append("    " + label + Comma() + optionText);
   }
   box.Append("\r\n\r\n");
 }
+
+void RenderOptions(const Text& optionsJson, OutputBox& box) { RenderOptions(json::JsonText(optionsJson), box); }

@@ -54,3 +54,10 @@ Text TextBetween(std::string_view text, const Text& startMarker, const Text& end
   if (!range) return {};
   return Text(text.substr(range->offset, range->length));
 }
+
+json::JsonText TextBetween(const json::JsonText& text, const Text& startMarker, const Text& endMarker,
+                           int startPosition, bool ignoreCase) {
+  const std::optional<TextRange> range = FindBetween(text, startMarker, endMarker, startPosition, ignoreCase);
+  if (!range) return {};
+  return text.Piece(range->offset, range->length);
+}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "json/json_text.h"
 #include "platform/core/text.h"
 
 // 1-based number of the first line containing needle, or 0. Case is ignored
@@ -20,6 +21,11 @@ std::string_view GetLineView(std::string_view text, int lineNumber);
 // marker stands for a double quote. Case counts unless ignoreCase.
 Text TextBetween(std::string_view text, const Text& startMarker, const Text& endMarker, int startPosition = 0,
                  bool ignoreCase = false);
+
+// The same cut of a JSON text that an object handed out: the piece still
+// knows the values within it.
+json::JsonText TextBetween(const json::JsonText& text, const Text& startMarker, const Text& endMarker,
+                           int startPosition = 0, bool ignoreCase = false);
 
 // Where TextBetween's text stands: its 0-based offset and its length.
 struct TextRange {

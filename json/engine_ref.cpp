@@ -1,161 +1,163 @@
 #include "json/engine_ref.h"
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "json/support_script.h"
-#include "platform/core/codepage.h"
-#include "platform/core/per_thread.h"
 
 namespace json {
 namespace {
-
-// What a native document of a text may cost at most: a base and a share
-// per unit of the text, so that any page whose document fits the page's
-// memory goal is read here; a larger one is the engine's, whose own ceiling
-// then decides.
-std::size_t NativeMemoryFor(std::size_t units) {
-  constexpr std::size_t kBase = std::size_t{128} << 20;
-  constexpr std::size_t kPerUnit = 8;
-  return kBase + std::min(units, (SIZE_MAX - kBase) / kPerUnit) * kPerUnit;
-}
-
-// The empty object of Init and Clear, one for all: native documents are
-// never changed in place.
-const std::shared_ptr<const native::Value>& EmptyObject() {
-  static const std::shared_ptr<const native::Value> empty = [] {
-    std::shared_ptr<const native::Document> document = native::Document::EmptyObject();
-    return std::shared_ptr<const native::Value>(document, &document->Root());
-  }();
-  return empty;
-}
 
 const script_engine::Program& SupportProgram() {
   static const script_engine::Program program = script_engine::Compile(SupportScript());
   return program;
 }
 
-// Whether the text ends in a lead byte with nothing after it: spliced into a
-// script, that byte would take the next character with it, which only the
-// engine's own reading of the whole script shows.
-//
-// Any other byte ends a character (alone or as a second byte), so the run of
-// lead bytes at the end pairs up from its start: an odd run leaves one.
-bool EndsInLoneLeadByte(std::string_view text) {
-  std::size_t leads = 0;
-  for (auto k = text.size(); k > 0; --k) {
-    const auto b = static_cast<unsigned char>(text[k - 1]);
-    if (b < 0x81 || b > 0xFE) break;
-    ++leads;
-  }
-  return leads % 2 == 1;
+native::HeldValue RootOf(std::shared_ptr<const native::Document> document) {
+  const native::Value* root = &document->Root();
+  return {std::move(document), root};
 }
 
-// Texts whose documents this thread knows without parsing them: the last
-// few remembered, and the last one parsed. The texts are shared with the
-// instances that took them, for a move into a real engine.
-struct KnownText {
-  SharedPiece text;
-  std::shared_ptr<const native::Value> document;
-
-  bool Is(std::string_view other) const { return document && text.View() == other; }
-};
-struct KnownTexts {
-  std::array<KnownText, kRememberedTexts> remembered;
-  std::size_t nextRemembered = 0;
-  KnownText lastParse;
-};
-
-KnownTexts& ThisThreadsTexts() { return PerThread<KnownTexts>(); }
-
-const KnownText* Known(std::string_view text) {
-  KnownTexts& texts = ThisThreadsTexts();
-  for (const KnownText& known : texts.remembered) {
-    if (known.Is(text)) return &known;
+// JSON text as a script's string literal in apostrophes: what the engine's
+// own JSON.parse reads when the text is too large to compile as a literal.
+Text StringLiteral(std::string_view text) {
+  Text literal = "'";
+  literal.reserve(text.size() + 16);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto b = static_cast<unsigned char>(text[k]);
+    if (b >= 0x81 && b <= 0xFE && k + 1 < text.size()) {
+      literal.append(text, k++, 2);  // a second byte is never an escape
+    } else if (b == '\\' || b == '\'') {
+      literal += '\\';
+      literal += static_cast<char>(b);
+    } else if (b == '\r') {
+      literal += "\\r";
+    } else if (b == '\n') {
+      literal += "\\n";
+    } else {
+      literal += static_cast<char>(b);
+    }
   }
-  if (texts.lastParse.Is(text)) return &texts.lastParse;
-  return nullptr;
+  literal += '\'';
+  return literal;
+}
+
+// Whether the native reading takes the text (and so would eval and
+// JSON.parse alike).
+bool IsJson(const Text& text) {
+  Text copy = text;
+  return native::Parse(copy, native::MemoryFor(copy.size())) != nullptr;
 }
 
 }  // namespace
 
 class Instance {
  public:
-  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(EmptyObject()) {}
+  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(RootOf(native::Document::EmptyObject())) {}
 
-  const native::Value* Document() const { return m_real ? nullptr : m_document.get(); }
-  std::shared_ptr<const native::Value> SharedDocument() const { return m_real ? nullptr : m_document; }
+  native::HeldValue Document() const { return m_real ? native::HeldValue() : m_document; }
+  bool IsReal() const { return m_real; }
+  script_engine::Failure LastFailure() const {
+    return m_engine ? m_engine.LastFailure() : script_engine::Failure::NoInstance;
+  }
 
   // The steps that brought the document here, taken again in a real engine
   // instance: Init, then the last Parse and Clear.
   script_engine::Engine& Real() {
     if (m_real) return m_engine;
     m_real = true;
-    m_document.reset();
+    m_document = {};
     m_engine = script_engine::Engine::Create();
     if (!m_engine) return m_engine;  // every call fails from now on
     m_engine.SelectLanguage("JavaScript");
     if (!m_engine.AddProgram(SupportProgram())) m_engine.AddCode(SupportScript());
     m_engine.EvalBool("var " + m_rootName +
                       " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
-    if (m_parsedText.text) {
-      m_engine.EvalBool("var " + m_rootName + " = null");
-      m_engine.AddCode("var " + m_rootName + " = eval(" + Text(m_parsedText.View()) + ")");
+    if (m_parsed) {
+      EvaluateDocument(Text(m_parsedText.View()));
       m_parsedText = {};
     }
     if (m_cleared) m_engine.EvalBool(m_rootName + " = {}");
     return m_engine;
   }
 
-  std::optional<bool> ParseNatively(const Text& text) {
-    if (m_real || m_rootName != "da") return std::nullopt;
-    if (text.empty()) {
-      m_document = std::make_shared<native::Value>();  // eval() without an argument: undefined
-      m_parsedText = SharedPiece::Whole(std::make_shared<const Text>());
-    } else if (const KnownText* known = Known(text)) {
-      m_document = known->document;
-      m_parsedText = known->text;
+  // Parse's steps 3 and 4 in the engine. A JSON text that is too large for
+  // the engine to compile as a literal is read by the engine's JSON.parse,
+  // which gives the same value for any text the native reading takes.
+  void EvaluateDocument(const Text& text) {
+    script_engine::Engine& engine = Real();
+    engine.EvalBool("var " + m_rootName + " = null");
+    m_evaluationFailure = script_engine::Failure::None;
+    if (engine.AddCode("var " + m_rootName + " = eval(" + text + ")")) return;
+    m_evaluationFailure = engine.LastFailure();
+    if (m_evaluationFailure != script_engine::Failure::TooLarge || !IsJson(text)) return;
+    if (engine.AddCode("var " + m_rootName + " = JSON.parse(" + StringLiteral(text) + ")")) {
+      m_evaluationFailure = script_engine::Failure::None;
     } else {
-      if (EndsInLoneLeadByte(text)) return std::nullopt;
-      std::u16string units = GbkToUtf16(text);
-      const std::size_t budget = NativeMemoryFor(units.size());
-      std::shared_ptr<const native::Document> parsed = native::Parse(std::move(units), budget);
-      if (!parsed) return std::nullopt;
-      m_document = std::shared_ptr<const native::Value>(parsed, &parsed->Root());
-      m_parsedText = SharedPiece::Whole(std::make_shared<const Text>(text));
-      ThisThreadsTexts().lastParse = {m_parsedText, m_document};
+      m_evaluationFailure = engine.LastFailure();
     }
-    m_cleared = false;
-    return !m_document->IsNullish();
+  }
+
+  script_engine::Failure EvaluationFailure() const { return m_evaluationFailure; }
+
+  std::optional<bool> ParseNatively(const JsonText& text) {
+    if (!CanHoldNatively()) return std::nullopt;
+    if (native::HeldValue shared = text.Value(); shared && shared.value->IsContainer()) {
+      return Parsed(std::move(shared), text);
+    }
+    return ParseNatively(Text(text.View()));
+  }
+
+  std::optional<bool> ParseNatively(Text&& text) {
+    if (!CanHoldNatively() || ListsThroughTheEngine().Get()) return std::nullopt;
+    if (text.empty()) return Parsed(RootOf(native::Document::Undefined()), JsonText());  // eval() gives undefined
+    const std::size_t memory = native::MemoryFor(text.size());
+    std::shared_ptr<const native::Document> parsed = native::Parse(text, memory);
+    if (!parsed) return std::nullopt;
+    JsonText whole = JsonText::OfDocument(parsed);
+    return Parsed(RootOf(std::move(parsed)), std::move(whole));
   }
 
   bool Renew() {
     if (m_real) return false;
-    m_document = EmptyObject();
+    m_document = RootOf(native::Document::EmptyObject());
+    m_parsed = m_cleared = false;
     m_parsedText = {};
-    m_cleared = false;
     return true;
   }
 
   std::optional<bool> ClearNatively() {
     if (m_real) return std::nullopt;
-    m_document = EmptyObject();
+    m_document = RootOf(native::Document::EmptyObject());
     m_cleared = true;
     return true;  // the object stored, as a boolean
   }
 
  private:
+  // A real instance stays real. (A value shared with the object that
+  // handed out its text is held natively even when lists go through the
+  // engine: the engine wrote that text.)
+  bool CanHoldNatively() const { return !m_real && m_rootName == "da"; }
+
+  bool Parsed(native::HeldValue document, JsonText text) {
+    m_document = std::move(document);
+    m_parsedText = std::move(text);
+    m_parsed = true;
+    m_cleared = false;
+    m_evaluationFailure = script_engine::Failure::None;
+    return !m_document.value->IsNullish();
+  }
+
   Text m_rootName;
   bool m_real = false;
-  std::shared_ptr<const native::Value> m_document;  // while not real
-  SharedPiece m_parsedText;                          // for the engine to take again
+  native::HeldValue m_document;  // while not real
+  JsonText m_parsedText;         // for the engine to evaluate again
+  bool m_parsed = false;
   bool m_cleared = false;
+  script_engine::Failure m_evaluationFailure = script_engine::Failure::None;
   script_engine::Engine m_engine;
 };
 
@@ -175,36 +177,35 @@ EngineRef EngineRef::Create(const Text& rootName) {
 bool EngineRef::Renew() { return m_instance && m_instance.use_count() == 1 && m_instance->Renew(); }
 
 bool EngineRef::AddCode(const Text& code) { return m_instance && m_instance->Real().AddCode(code); }
+void EngineRef::EvaluateDocument(const Text& text) {
+  if (m_instance) m_instance->EvaluateDocument(text);
+}
+
+script_engine::Failure EngineRef::EvaluationFailure() const {
+  return m_instance ? m_instance->EvaluationFailure() : script_engine::Failure::NoInstance;
+}
 bool EngineRef::EvalBool(const Text& code) { return m_instance && m_instance->Real().EvalBool(code); }
 double EngineRef::EvalNumber(const Text& code) { return m_instance ? m_instance->Real().EvalNumber(code) : 0; }
 Text EngineRef::EvalText(const Text& code) { return m_instance ? m_instance->Real().EvalText(code) : Text(); }
 
+script_engine::Failure EngineRef::LastFailure() const {
+  return m_instance ? m_instance->LastFailure() : script_engine::Failure::NoInstance;
+}
+
 script_engine::Engine EngineRef::Engine() { return m_instance ? m_instance->Real().Share() : script_engine::Engine(); }
 
-const native::Value* EngineRef::Document() const { return m_instance ? m_instance->Document() : nullptr; }
+bool EngineRef::IsReal() const { return m_instance && m_instance->IsReal(); }
 
-std::shared_ptr<const native::Value> EngineRef::SharedDocument() const {
-  return m_instance ? m_instance->SharedDocument() : nullptr;
-}
+native::HeldValue EngineRef::Document() const { return m_instance ? m_instance->Document() : native::HeldValue(); }
 
-void RememberText(SharedPiece text, std::shared_ptr<const native::Value> value) {
-  KnownTexts& texts = ThisThreadsTexts();
-  texts.remembered[texts.nextRemembered] = {std::move(text), std::move(value)};
-  texts.nextRemembered = (texts.nextRemembered + 1) % kRememberedTexts;
-}
-
-void ForgetTexts() { ThisThreadsTexts() = {}; }
-
-std::optional<std::string_view> RememberedText(const native::Value& value) {
-  for (const KnownText& known : ThisThreadsTexts().remembered) {
-    if (known.document.get() == &value) return known.text.View();
-  }
-  return std::nullopt;
-}
-
-std::optional<bool> EngineRef::ParseNatively(const Text& text) {
+std::optional<bool> EngineRef::ParseNatively(const JsonText& text) {
   if (!m_instance) return std::nullopt;
   return m_instance->ParseNatively(text);
+}
+
+std::optional<bool> EngineRef::ParseNatively(Text&& text) {
+  if (!m_instance) return std::nullopt;
+  return m_instance->ParseNatively(std::move(text));
 }
 
 std::optional<bool> EngineRef::ClearNatively() {
@@ -215,11 +216,16 @@ std::optional<bool> EngineRef::ClearNatively() {
 std::uint64_t testing::InstancesMade() { return g_instancesMade.load(); }
 
 Overridable<bool>& OneEnginePerObject() {
-  static Overridable<bool> one([] {
+  static Overridable<bool> one(false);
+  return one;
+}
+
+Overridable<bool>& ListsThroughTheEngine() {
+  static Overridable<bool> through([] {
     const char* value = std::getenv("EXAMTEXT_ONE_ENGINE");
     return value && std::strcmp(value, "1") == 0;
   }());
-  return one;
+  return through;
 }
 
 }  // namespace json

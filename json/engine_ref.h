@@ -3,16 +3,17 @@
 // reference that copies share. An instance behaves exactly as a script
 // engine instance loaded with the support script would, but starts as one
 // only when something needs script: while its document is plain JSON (the
-// empty object of Init, or a text that is JSON through and through) it holds
-// the document natively and the object answers its reads from there. The
-// first call that needs script moves the document into a real engine
-// instance (the support script loaded, the document's text evaluated again,
-// as the object's own steps did) and there it stays.
+// empty object of Init, a text that is JSON through and through, or a value
+// shared with the object that handed out its text) it holds the document
+// natively and the object answers its reads from there. The first call that
+// needs script moves the document into a real engine instance (the support
+// script loaded, the document's text evaluated again, as the object's own
+// steps did) and there it stays.
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 
+#include "json/json_text.h"
 #include "json/native_value.h"
 #include "platform/core/scoped_override.h"
 #include "platform/core/text.h"
@@ -41,21 +42,31 @@ class EngineRef {
 
   // Script, as the engine runs it; a native instance turns real first.
   bool AddCode(const Text& code);
+  // Parse's evaluation of a text in the engine: the root made null, then
+  // given the value of the text as a script expression.
+  void EvaluateDocument(const Text& text);
+  // Why the last such evaluation failed (None when it did not, or when the
+  // last Parse was answered natively).
+  script_engine::Failure EvaluationFailure() const;
   bool EvalBool(const Text& code);
   double EvalNumber(const Text& code);
   Text EvalText(const Text& code);
+  // Why the last call failed (the engine's account).
+  script_engine::Failure LastFailure() const;
   // The real engine instance (made now if need be); empty when there is none.
   script_engine::Engine Engine();
+  bool IsReal() const;
 
-  // The document, while the instance holds it natively; null otherwise.
-  const native::Value* Document() const;
-  std::shared_ptr<const native::Value> SharedDocument() const;
+  // The document, while the instance holds it natively; nothing otherwise.
+  native::HeldValue Document() const;
 
-  // Parse's evaluation of text (ended at its NUL) without the engine, when
-  // the text is JSON that the engine would read as the same value: gives
-  // whether the root is neither null nor undefined. Nothing when the text
-  // needs the engine; the instance is then unchanged.
-  std::optional<bool> ParseNatively(const Text& text);
+  // Parse's evaluation of text without the engine, when the text is JSON
+  // that the engine would read as the same value (or the text of a value
+  // that the object handing it out holds): gives whether the root is neither
+  // null nor undefined. Nothing when the text needs the engine; the instance
+  // is then unchanged. A text moved in is kept without a copy.
+  std::optional<bool> ParseNatively(const JsonText& text);
+  std::optional<bool> ParseNatively(Text&& text);
   // Clear's evaluation without the engine: the root becomes an empty object.
   // Nothing when the instance is a real one.
   std::optional<bool> ClearNatively();
@@ -64,43 +75,17 @@ class EngineRef {
   std::shared_ptr<Instance> m_instance;
 };
 
-// A JSON text that an object made from a native value (the value's own, see
-// native::RoundTrips): parsing that text again on this thread takes the
-// value as it is. A page's items are made this way and then read field by
-// field, each read parsing the item's text anew.
-// The thread remembers this many texts, the last ones.
-constexpr std::size_t kRememberedTexts = 16;
-
-// A piece of a shared text: the texts of a value's lists and objects are
-// pieces of the value's own, not copies.
-struct SharedPiece {
-  std::shared_ptr<const Text> text;
-  std::size_t offset = 0;
-  std::size_t length = 0;
-
-  static SharedPiece Whole(std::shared_ptr<const Text> text) {
-    const std::size_t length = text ? text->size() : 0;
-    return {std::move(text), 0, length};
-  }
-  std::string_view View() const { return text ? std::string_view(*text).substr(offset, length) : std::string_view(); }
-};
-
-void RememberText(SharedPiece text, std::shared_ptr<const native::Value> value);
-
-// The JSON text remembered for this very value on this thread, if any (valid
-// until the next RememberText).
-std::optional<std::string_view> RememberedText(const native::Value& value);
-
-// Forgets the texts this thread remembers, and its last parse, with the
-// documents they keep alive: what a load read is gone once it is done,
-// but for what the objects themselves still hold.
-void ForgetTexts();
-
 // Whether every instance starts as a real engine instance at once, as the
-// object was first built: one engine per object, nothing answered natively.
-// For checking the native answers against the engine's, and for bug reports;
-// on when the environment variable EXAMTEXT_ONE_ENGINE is 1.
+// object was first built: one engine per object, nothing answered natively
+// and nothing shared. For checking the native answers against the engine's.
 Overridable<bool>& OneEnginePerObject();
+
+// Whether the texts that objects parse go to the engine (the path of a list
+// that is a script, taken by every list): a list is evaluated by the engine
+// and its items handed out as the engine writes them; what is made of an
+// item shares it as on the fast path. On when the environment variable
+// EXAMTEXT_ONE_ENGINE is 1; --one-engine of examtext-cli.
+Overridable<bool>& ListsThroughTheEngine();
 
 namespace testing {
 // How many instances EngineRef::Create has made (one per JsonObject's Init

@@ -19,13 +19,6 @@ constexpr const char* kUnsubstitute = R"(.replace(str_reg, '\\'))";
 // A text ends at its first NUL, as the program's text type has it.
 Text Ended(const Text& text) { return text.substr(0, text.find('\0')); }
 
-// The same, copying only a text that has a NUL (into shortened).
-const Text& Ended(const Text& text, Text& shortened) {
-  if (text.find('\0') == Text::npos) return text;
-  shortened = Ended(text);
-  return shortened;
-}
-
 // Plain values go into a script literal in apostrophes. The escaping steps
 // through the value exactly as the code page will decode the script: a
 // two-byte character is passed over whole (so its second byte is never
@@ -120,7 +113,25 @@ void JsonObject::Init() {
   m_engine = std::move(created);
 }
 
-bool JsonObject::Parse(const Text& text) {
+bool JsonObject::Parse(const Text& text) { return Parse(Text(text)); }
+
+bool JsonObject::Parse(Text&& text) {
+  if (!RenewEngine()) return false;
+  if (const std::size_t nul = text.find('\0'); nul != Text::npos) text.resize(nul);
+  // A text that the native reading does not take is left as it was.
+  if (std::optional<bool> parsed = m_engine.ParseNatively(std::move(text))) return *parsed;
+  return Evaluate(text);
+}
+
+bool JsonObject::Parse(const json::JsonText& text) {
+  if (!text.Value()) return Parse(Text(text.View()));
+  if (!RenewEngine()) return false;
+  if (std::optional<bool> parsed = m_engine.ParseNatively(text)) return *parsed;
+  return Evaluate(Text(text.View()));
+}
+
+// Parse's first two steps: a new engine instance, unless the object has none.
+bool JsonObject::RenewEngine() {
   if (m_engine) {
     if (m_engine.Renew()) {
       CoInitialize(nullptr);  // as Init does for its new instance
@@ -129,12 +140,12 @@ bool JsonObject::Parse(const Text& text) {
       Init();
     }
   }
-  if (!m_engine) return false;
-  Text shortened;
-  const Text& ended = Ended(text, shortened);
-  if (std::optional<bool> parsed = m_engine.ParseNatively(ended)) return *parsed;
-  m_engine.EvalBool("var " + m_name + " = null");
-  m_engine.AddCode("var " + m_name + " = eval(" + ended + ")");
+  return static_cast<bool>(m_engine);
+}
+
+// Parse's last steps, in the engine.
+bool JsonObject::Evaluate(const Text& text) {
+  m_engine.EvaluateDocument(text);
   return m_engine.EvalBool(m_name + " != null");
 }
 
@@ -206,9 +217,9 @@ std::optional<bool> JsonObject::ResolveNatively(Text& path, std::optional<json::
 }
 
 std::optional<json::native::Reached> JsonObject::NativeAt(const Text& expression) const {
-  const json::native::Value* document = m_engine.Document();
+  const json::native::HeldValue document = m_engine.Document();
   if (!document) return std::nullopt;
-  const json::native::Reached reached = json::native::Walk(*document, expression, m_name);
+  const json::native::Reached reached = json::native::Walk(*document.value, expression, m_name);
   if (reached.IsUnknown()) return std::nullopt;
   return reached;
 }
@@ -225,7 +236,7 @@ int JsonObject::GetType(const Text& path) {
   if (at) {
     if (at->IsError()) return kUnknown;  // both texts fail
     if (!at->Exists()) return kMissing;
-    type = FromEngineText(std::u16string(json::native::ClassName(*at->value)), false);
+    type = Text(json::native::ClassName(*at->value));
   } else {
     if (m_engine.EvalBool(p + " == null")) return kMissing;
     type = m_engine.EvalText("Object.prototype.toString.call(" + p + ")");
@@ -260,10 +271,11 @@ int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
     // (a JSON document has no functions; the two that the support script
     // adds are), joined by CR LF.
     std::u16string names16;
-    if (at->Exists() && at->value->kind == json::native::Value::Kind::Object) {
-      for (const json::native::Member& member : at->value->members) {
-        if (&member != &at->value->members.front()) names16 += u"\r\n";
-        names16 += member.name;
+    if (at->Exists()) {
+      for (const json::native::Member& member : at->value->Members()) {
+        if (&member != at->value->members) names16 += u"\r\n";
+        const json::native::Chars& name = member.name;
+        names16 += name.wide ? std::u16string(name.units()) : GbkToUtf16(name.bytes());
       }
     }
     joined = FromEngineText(std::move(names16), false);
@@ -279,7 +291,7 @@ int JsonObject::GetCount(const Text& path) {
   const Text p = Resolved(path, at);
   if (at) {
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::Array) return 0;
-    return TruncateToInt(static_cast<double>(at->value->items.size()));
+    return TruncateToInt(static_cast<double>(at->value->count));
   }
   return TruncateToInt(m_engine.EvalNumber("get__count(" + p + ")"));
 }
@@ -303,19 +315,19 @@ std::unique_ptr<JsonObject> JsonObject::ExtractItem(int index, const Text& path)
   return copy;
 }
 
-Text JsonObject::GetItemText(int index, const Text& path, bool asJson) {
+json::JsonText JsonObject::GetItemText(int index, const Text& path, bool asJson) {
   std::optional<json::native::Reached> at;
   const Text item = Resolved(path, at) + "[" + std::to_string(index) + "]";
   // One index step more from where the path led, as a walk of item would go.
   if (at) at = json::native::Index(*at, index);
   if (at && at->IsUnknown()) at.reset();
-  if (asJson) return JsonOf(item, at);
+  if (asJson) return SharedJsonOf(item, at);
   if (at) {
     // replace is a method of strings only.
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::String) return {};
-    return json::native::PlainText(*at->value).value_or(Text());
+    return json::JsonText(json::native::PlainText(*at->value).value_or(Text()));
   }
-  return m_engine.EvalText(item + kUnsubstitute);
+  return json::JsonText(m_engine.EvalText(item + kUnsubstitute));
 }
 
 bool JsonObject::SetItem(int index, const Text& path, const std::optional<Text>& value, bool isJson) {
@@ -347,7 +359,7 @@ double JsonObject::GetNumber(const Text& path) {
       case json::native::Value::Kind::Number: return value.number;
       case json::native::Value::Kind::Boolean: return value.boolean ? -1 : 0;
       case json::native::Value::Kind::String:
-        return script_engine::TextAsNumber(Utf16ToUtf8(value.string)).value_or(0);
+        return script_engine::TextAsNumber(json::native::PlainTextUtf8(value).value_or("")).value_or(0);
       default: return 0;  // objects and arrays
     }
   }
@@ -376,33 +388,32 @@ Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native
   if (at) {
     // JSON.stringify of undefined gives no string to replace in: an error.
     if (at->IsError() || !at->value) return {};
-    // A list's items, or an item's lists, were written with the text they
-    // stand in (a page's questions and their options are read so).
-    if (const std::optional<std::string_view> known = json::RememberedText(*at->value)) return Text(*known);
-    std::vector<json::native::Span> spans;
-    spans.reserve(json::kRememberedTexts);  // what a page's question has
-    std::optional<Text> text = json::native::JsonText(*at->value, &spans);
-    if (!text) return {};
-    // A text that is a list or an object, that is: a string's text would
-    // be evaluated again as script.
-    if (at->value->IsContainer() && json::native::RoundTrips(*at->value)) {
-      // The same value, and the texts of the lists and objects within it
-      // (a page's options are cut out of a question's text), kept alive by
-      // their document, for a Parse of those texts.
-      const std::shared_ptr<const json::native::Value> document = m_engine.SharedDocument();
-      // Only the last few: the thread remembers no more.
-      const std::size_t kept = json::kRememberedTexts - 1;
-      if (spans.size() > kept) spans.erase(spans.begin(), spans.end() - static_cast<std::ptrdiff_t>(kept));
-      auto shared = std::make_shared<const Text>(std::move(*text));
-      for (const json::native::Span& span : spans) {
-        json::RememberText({shared, span.offset, span.length},
-                           std::shared_ptr<const json::native::Value>(document, span.value));
-      }
-      json::RememberText(json::SharedPiece::Whole(shared),
-                         std::shared_ptr<const json::native::Value>(document, at->value));
-      return *shared;
-    }
-    return std::move(*text);
+    return json::native::JsonText(*at->value).value_or(Text());
   }
   return m_engine.EvalText("JSON.stringify(" + expression + ")" + kUnsubstitute);
+}
+
+// The same text, knowing its value: the document's own text of a list or
+// object that has one, or one written with where the values within stand.
+// A text that the engine wrote is read natively once, so that what is made
+// of it shares that reading.
+json::JsonText JsonObject::SharedJsonOf(const Text& expression, const std::optional<json::native::Reached>& at) {
+  if (at) {
+    if (at->IsError() || !at->value) return {};
+    const json::native::Value& value = *at->value;
+    if (!value.IsContainer() || !value.roundTrips) return json::JsonText(json::native::JsonText(value).value_or(Text()));
+    json::native::HeldValue document = m_engine.Document();
+    if (value.ownText) return json::JsonText::InDocument(std::move(document.document), value);
+    std::vector<json::native::Span> spans;
+    std::optional<Text> written = json::native::JsonText(value, &spans);
+    if (!written) return {};
+    return json::JsonText::Written(std::move(*written), std::move(spans), std::move(document.document), value);
+  }
+  Text written = JsonOf(expression, at);
+  if (json::OneEnginePerObject().Get() || written.empty()) return json::JsonText(std::move(written));
+  const std::size_t memory = json::native::MemoryFor(written.size());
+  if (std::shared_ptr<const json::native::Document> read = json::native::Parse(written, memory)) {
+    return json::JsonText::OfDocument(std::move(read));
+  }
+  return json::JsonText(std::move(written));
 }

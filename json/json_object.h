@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "json/engine_ref.h"
+#include "json/json_text.h"
 #include "json/native_path.h"
 #include "platform/core/text.h"
 #include "platform/script/script_engine.h"
@@ -38,6 +39,11 @@ class JsonObject {
   // Replaces the document by the value of text, in a new engine instance made
   // on the calling thread. True when the value is neither null nor undefined.
   bool Parse(const Text& text);
+  // The same, keeping the very text given (no copy of a large list).
+  bool Parse(Text&& text);
+  // A text that an object handed out takes its value as it stands (see
+  // JsonText).
+  bool Parse(const json::JsonText& text);
   bool Clear();
   Text ToJson();
 
@@ -54,7 +60,8 @@ class JsonObject {
   std::unique_ptr<JsonObject> Extract(const Text& path = {});
   bool AppendItem(const std::optional<Text>& value = {}, const Text& path = {}, bool isJson = false);
   std::unique_ptr<JsonObject> ExtractItem(int index = 0, const Text& path = {});
-  Text GetItemText(int index = 0, const Text& path = {}, bool asJson = false);
+  // The JSON text (asJson) knows the value it is the text of.
+  json::JsonText GetItemText(int index = 0, const Text& path = {}, bool asJson = false);
   bool SetItem(int index = 0, const Text& path = {}, const std::optional<Text>& value = {}, bool isJson = false);
   bool RemoveItem(int index = 0, const Text& path = {});
   bool Delete(const Text& path = {});
@@ -75,6 +82,9 @@ class JsonObject {
   bool ResolvePath(Text& path, std::optional<json::native::Reached>& at);
   Text JsonOf(const Text& expression);
   Text JsonOf(const Text& expression, const std::optional<json::native::Reached>& at);
+  json::JsonText SharedJsonOf(const Text& expression, const std::optional<json::native::Reached>& at);
+  bool RenewEngine();
+  bool Evaluate(const Text& text);
   Text Rewritten(const Text& path) const;
   // The native answers, while the instance holds the document natively:
   // nothing where only the engine can answer.

@@ -13,30 +13,16 @@ bool IsIdentifierStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
 }
 
-std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-bool SameName(std::u16string_view name, std::string_view ascii) {
-  return name.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), name.begin());
-}
-
-// The member of that ASCII name, without widening it first.
-const Value* FindMember(const Value& object, std::string_view ascii) {
-  for (const Member& m : object.members) {
-    if (SameName(m.name, ascii)) return &m.value;
-  }
-  return nullptr;
-}
-
 Reached MemberStep(Reached at, std::string_view name) {
   if (at.outcome != Reached::Outcome::Value) return at;
   if (!at.value || at.value->IsNullish()) return {Reached::Outcome::Error, nullptr};
   switch (at.value->kind) {
     case Kind::Object:
-      if (const Value* member = FindMember(*at.value, name)) return {Reached::Outcome::Value, member};
-      if (IsObjectPrototypeName(Widen(name))) return {};
+      if (const Value* member = at.value->Find(name)) return {Reached::Outcome::Value, member};
+      if (IsObjectPrototypeName(name)) return {};
       return Reached::Undefined();
     case Kind::Array:
-      if (IsArrayPrototypeName(Widen(name))) return {};
+      if (IsArrayPrototypeName(name)) return {};
       return Reached::Undefined();
     default:
       return {};  // a primitive's members are its prototype's
@@ -52,7 +38,7 @@ Reached Index(Reached at, long long index) {
   if (!at.value || at.value->IsNullish()) return {Reached::Outcome::Error, nullptr};
   switch (at.value->kind) {
     case Kind::Array:
-      if (index >= 0 && static_cast<unsigned long long>(index) < at.value->items.size()) {
+      if (index >= 0 && static_cast<unsigned long long>(index) < at.value->count) {
         return {Reached::Outcome::Value, &at.value->items[static_cast<std::size_t>(index)]};
       }
       return Reached::Undefined();
@@ -60,7 +46,7 @@ Reached Index(Reached at, long long index) {
       // A number names the member whose name is its decimal form; no such
       // name is on the prototype.
       const std::string name = std::to_string(index);
-      const Value* member = at.value->Find(Widen(name));
+      const Value* member = at.value->Find(name);
       return member ? Reached{Reached::Outcome::Value, member} : Reached::Undefined();
     }
     case Kind::Boolean:

@@ -397,6 +397,12 @@ bool Cp936RoundTrips(char16_t unit) {
 
 std::string Utf16ToGbk(std::u16string_view utf16) { return FromWide(CP_GBK, utf16); }
 
+char16_t Cp936Decode(unsigned char first, unsigned char second) {
+  const gbk::Tables* t = gbk::GetTables();
+  if (!t) return u'?';
+  return gbk::IsLead(first) ? t->pair[(first - 0x81u) * 256u + second] : t->single[first];
+}
+
 unsigned Cp936Encode(char16_t unit) {
   const gbk::Tables* t = gbk::GetTables();
   const std::uint16_t v = t ? t->encode[unit] : gbk::kNoMapping;

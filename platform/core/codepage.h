@@ -46,6 +46,10 @@ std::size_t Cp936CharLength(std::string_view text, std::size_t i);
 // reads back as the same unit.
 bool Cp936RoundTrips(char16_t unit);
 
+// The unit that code page 936 reads a character as: a byte that is no lead
+// byte, or a lead byte and the byte after it (an invalid pair reads as "?").
+char16_t Cp936Decode(unsigned char first, unsigned char second = 0);
+
 // The GBK form of one unit as Utf16ToGbk gives it: one byte (below 0x100)
 // or a lead byte and a second byte (lead << 8 | second); "?" for a unit
 // without one.

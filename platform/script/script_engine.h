@@ -24,6 +24,16 @@ class Instance;
 class Engine;
 class Program;
 
+// Why the last call of an instance failed.
+enum class Failure {
+  None,         // it did not
+  Script,       // the script raised an error (a syntax error among them)
+  TooLarge,     // the script is larger than the engine can compile
+  OutOfTime,    // the call's time, or the load's, ran out
+  OutOfMemory,  // the instance's memory ran out
+  NoInstance,   // there is no usable instance
+};
+
 namespace testing {
 void RaiseFatalError(Engine& engine);
 }
@@ -57,6 +67,9 @@ class Engine {
   bool EvalBool(const Text& code);
   double EvalNumber(const Text& code);
   Text EvalText(const Text& code);
+
+  // Why the last call failed; NoInstance for an empty reference.
+  Failure LastFailure() const;
 
   // A second reference to the same instance.
   Engine Share() const { return *this; }

@@ -52,9 +52,8 @@ CliRun RunInProcess(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
-// --one-engine really reads through engines, an instance for every object,
-// while the fast path starts none for a plain list; and the switch holds for
-// its run only.
+// --one-engine really reads the list through an engine, while the fast path
+// starts none for a plain list; and the switch holds for its run only.
 TEST(Cli, OneEngineRunsOnEnginesAndTheFastPathOnNone) {
   for (const char* page : {"basic-utf8.html", "object-list.html", "num-number-and-string.html"}) {
     SCOPED_TRACE(page);
@@ -64,13 +63,10 @@ TEST(Cli, OneEngineRunsOnEnginesAndTheFastPathOnNone) {
     EXPECT_EQ(script_engine::testing::InstancesMade() - engines, 0u) << "the fast path started an engine";
 
     engines = script_engine::testing::InstancesMade();
-    const std::uint64_t objects = json::testing::InstancesMade();
     const CliRun oneEngine = RunInProcess({"--gbk", "--one-engine", path});
-    const std::uint64_t madeObjects = json::testing::InstancesMade() - objects;
-    EXPECT_GT(madeObjects, 0u);
-    EXPECT_GE(script_engine::testing::InstancesMade() - engines, madeObjects) << "an object without an engine";
+    EXPECT_GT(script_engine::testing::InstancesMade() - engines, 0u) << "the list was not read by an engine";
     EXPECT_EQ(oneEngine.out, fast.out);
-    EXPECT_FALSE(json::OneEnginePerObject().Get()) << "the switch outlived its run";
+    EXPECT_FALSE(json::ListsThroughTheEngine().Get()) << "the switch outlived its run";
   }
 }
 
@@ -271,8 +267,8 @@ TEST(CliProgram, WritesTheBytesAndExitsWithTheStatus) {
   EXPECT_EQ(gbk.out, ReadFile(kPages / "basic-expected-gbk.txt") + kNoQuestions);
   EXPECT_NE(gbk.err.find("no question list found"), std::string::npos);
 
-  // The slow path through one engine per object gives the same bytes, asked
-  // for by option or by the environment.
+  // The path through the engine gives the same bytes, asked for by option
+  // or by the environment.
   const std::string basic = (kPages / "basic-utf8.html").string();
   for (const char* page : {"basic-utf8.html", "object-list.html", "num-number-and-string.html", "invalid-json.html"}) {
     SCOPED_TRACE(page);
@@ -281,14 +277,14 @@ TEST(CliProgram, WritesTheBytesAndExitsWithTheStatus) {
     const CliRun oneEngine = RunProgram({"--gbk", "--one-engine", path});
     EXPECT_EQ(oneEngine.status, fast.status);
     EXPECT_EQ(oneEngine.out, fast.out);
-    EXPECT_NE(oneEngine.err.find("one script engine per JSON object"), std::string::npos) << oneEngine.err;
+    EXPECT_NE(oneEngine.err.find("through the script engine"), std::string::npos) << oneEngine.err;
   }
   support::ProgramOptions environment;
   environment.environment = {"EXAMTEXT_ONE_ENGINE=1"};
   const support::ProgramRun byEnvironment = support::RunProgram(CliProgram().string(), {"--gbk", basic}, environment);
   EXPECT_EQ(byEnvironment.status, kCliOk);
   EXPECT_EQ(byEnvironment.out, ReadFile(kPages / "basic-expected-gbk.txt"));
-  EXPECT_NE(byEnvironment.err.find("one script engine per JSON object"), std::string::npos) << byEnvironment.err;
+  EXPECT_NE(byEnvironment.err.find("through the script engine"), std::string::npos) << byEnvironment.err;
   EXPECT_EQ(RunProgram({"--gbk", basic}).err, "") << "the fast path says nothing";
 
   EXPECT_EQ(RunProgram({(kPages / "no-such-page.html").string()}).status, kCliUnreadable);

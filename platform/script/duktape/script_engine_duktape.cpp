@@ -92,6 +92,23 @@ duk_ret_t RunProtected(duk_context* ctx, void* udata) {
   return 1;
 }
 
+// What a failed call's error says of its cause: the compiler's limits on a
+// script's size (its message goes on to say where it stopped), or the
+// instance's memory. Runs protected and within the call's deadline, as
+// reading the message of a script's own error object may run its script.
+duk_ret_t ClassifyProtected(duk_context* ctx, void* udata) {
+  auto* failure = static_cast<Failure*>(udata);
+  if (duk_get_error_code(ctx, -1) != DUK_ERR_RANGE_ERROR) return 0;
+  duk_get_prop_string(ctx, -1, "message");
+  const char* message = duk_get_string(ctx, -1);
+  const std::string_view said = message ? message : "";
+  for (std::string_view limit : {"bytecode limit", "register limit", "temp limit", "const limit", "function limit"}) {
+    if (said.starts_with(limit)) *failure = Failure::TooLarge;
+  }
+  if (said.starts_with("alloc failed")) *failure = Failure::OutOfMemory;
+  return 0;
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // A decimal number with optional sign, fraction and exponent, with blanks
@@ -186,6 +203,8 @@ class Instance {
     });
   }
 
+  Failure LastFailure() const { return m_failure; }
+
   void RaiseFatal() {
     if (!Usable()) return;
     Guarded([&] { duk_fatal(m_heap->Context(), "fatal error raised for a test"); });
@@ -218,6 +237,7 @@ class Instance {
   bool Run(const Call& call) {
     const Want want = call.want;
     thread_layer::SuspensionPoint();
+    m_failure = Failure::NoInstance;
     if (!Usable() || thread_layer::IsProcessExiting()) return false;
     // Only the time inside calls counts against the load's budget: a person
     // in the dialog or a slow pipe spends none of it.
@@ -225,6 +245,7 @@ class Instance {
     if (t_budget.active) {
       if (t_budget.spent || t_budget.left <= Clock::duration::zero()) {
         t_budget.spent = true;
+        m_failure = Failure::OutOfTime;
         return false;
       }
       allowed = std::min(allowed, t_budget.left);
@@ -235,9 +256,18 @@ class Instance {
     const duk_idx_t top = duk_get_top(ctx);
     duk_int_t rc = DUK_EXEC_ERROR;
     m_heap->StartDeadline(deadline);
-    const bool survived =
-        Guarded([&] { rc = duk_safe_call(ctx, RunProtected, const_cast<Call*>(&call), 0, 1); });
+    Failure failure = Failure::None;
+    const bool survived = Guarded([&] {
+      rc = duk_safe_call(ctx, RunProtected, const_cast<Call*>(&call), 0, 1);
+      if (rc == DUK_EXEC_SUCCESS) return;
+      failure = Failure::Script;
+      duk_dup_top(ctx);
+      duk_safe_call(ctx, ClassifyProtected, &failure, 1, 1);
+      duk_pop(ctx);
+    });
     m_heap->EndDeadline();
+    if (Clock::now() >= deadline && failure != Failure::None) failure = Failure::OutOfTime;
+    m_failure = survived ? failure : Failure::NoInstance;
     if (t_budget.active) {
       t_budget.left -= Clock::now() - start;
       if (t_budget.left <= Clock::duration::zero()) t_budget.spent = true;
@@ -260,6 +290,7 @@ class Instance {
 
   std::unique_ptr<duk_heap::BoundedHeap> m_heap;
   bool m_languageSelected = false;
+  Failure m_failure = Failure::None;
 };
 
 namespace {
@@ -301,6 +332,7 @@ Engine Engine::Create() {
   return Engine(std::make_shared<Instance>(std::move(heap)));
 }
 
+Failure Engine::LastFailure() const { return m_instance ? m_instance->LastFailure() : Failure::NoInstance; }
 bool Engine::SelectLanguage(const Text& language) { return m_instance && m_instance->SelectLanguage(language); }
 bool Engine::AddCode(const Text& code) { return m_instance && m_instance->AddCode(code); }
 bool Engine::AddProgram(const Program& program) { return m_instance && m_instance->AddProgram(program); }
