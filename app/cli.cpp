@@ -56,7 +56,13 @@ class StreamBox : public OutputBox {
   // Writes what has gathered; before the stream is flushed.
   void Flush() {
     if (m_pending.empty()) return;
-    m_out << (m_gbk ? m_pending : ToUtf8(m_pending));
+    if (m_gbk) {
+      m_out << m_pending;
+    } else {
+      m_utf8.clear();  // its room is kept for the next batch
+      AppendGbkAsUtf8(m_pending, m_utf8);
+      m_out << m_utf8;
+    }
     m_pending.clear();
   }
 
@@ -65,6 +71,7 @@ class StreamBox : public OutputBox {
   std::ostream& m_out;
   bool m_gbk;
   Text m_pending;
+  std::string m_utf8;
 };
 
 // A page as named on the command line: opened by that name as the system

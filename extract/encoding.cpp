@@ -69,58 +69,8 @@ bool IsUtf8(const ByteArray& data) {
   return false;  // no deciding sequence: ASCII or empty
 }
 
-namespace {
-
-// UTF-8 is converted a chunk at a time, so that a page never stands in
-// memory as UTF-16 as a whole. A chunk ends before a byte that cannot
-// continue a sequence (the converters start afresh at such a byte, so the
-// chunks convert as the whole would), or, inside a long run of continuation
-// bytes, where each of them is a malformed sequence of its own.
-constexpr std::size_t kChunk = std::size_t{1} << 16;
-
-std::size_t ChunkEnd(const ByteArray& data, std::size_t begin) {
-  const std::size_t end = std::min(data.size(), begin + kChunk);
-  if (end == data.size()) return end;
-  for (std::size_t k = end; k > begin + 4; --k) {
-    if (!IsContinuation(static_cast<unsigned char>(data[k]))) return k;
-  }
-  return end;
-}
-
-// The GBK form of one chunk: UTF-8 to UTF-16 to GBK, as the two Windows
-// conversions give it, in one pass.
-bool ConvertChunk(std::string_view chunk, Text& gbk) {
-  gbk = Utf8ToGbkText(chunk);
-  return !gbk.empty();
-}
-
-}  // namespace
-
 void Utf8ToGbkInPlace(ByteArray& data) {
-  Text gbk;
-  std::size_t written = 0;
-  for (std::size_t begin = 0; begin < data.size();) {
-    const std::size_t end = ChunkEnd(data, begin);
-    if (!ConvertChunk(std::string_view(data).substr(begin, end - begin), gbk)) {
-      data.clear();
-      return;
-    }
-    // A sequence never gives more GBK bytes than it has UTF-8 bytes, so the
-    // text written stays behind the text still to read.
-    if (gbk.size() > end - written) {
-      Text rest = data.substr(end);
-      data.resize(written);
-      data += gbk;
-      Utf8ToGbkInPlace(rest);
-      data += rest;
-      written = data.size();
-      break;
-    }
-    std::copy(gbk.begin(), gbk.end(), data.begin() + static_cast<std::ptrdiff_t>(written));
-    written += gbk.size();
-    begin = end;
-  }
-  data.resize(written);
+  ConvertUtf8ToGbk(data);  // written over the page itself
   // Up to the first zero byte (a search, not strlen: the C runtime's goes a
   // byte at a time on Windows).
   if (const std::size_t zero = data.find('\0'); zero != ByteArray::npos) data.resize(zero);

@@ -55,8 +55,9 @@ void NumberReading(std::string_view data) {
   if (!engine) std::abort();
   const std::string literal = Literal(data);
   const std::optional<double> read = json::native::ReadNumber(literal);
-  std::optional<double> expected;
-  if (engine.EvalBool("var n = " + literal + "; true")) expected = engine.EvalNumber("n");
+  // One call: a literal that the engine refuses makes it fail as a script.
+  std::optional<double> expected = engine.EvalNumber("(" + literal + ")");
+  if (engine.LastFailure() != script_engine::Failure::None) expected.reset();
   const bool same = read.has_value() == expected.has_value() &&
                     (!read || std::bit_cast<std::uint64_t>(*read) == std::bit_cast<std::uint64_t>(*expected));
   if (!same) {

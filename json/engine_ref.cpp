@@ -21,6 +21,13 @@ native::HeldValue RootOf(std::shared_ptr<const native::Document> document) {
   return {std::move(document), root};
 }
 
+// The empty object of Init and Clear, one for all and never freed: taken
+// without a count (native documents are never changed in place).
+native::HeldValue EmptyObject() {
+  static const std::shared_ptr<const native::Document> empty = native::Document::EmptyObject();
+  return {nullptr, &empty->Root()};
+}
+
 // JSON text as a script's string literal in apostrophes: what the engine's
 // own JSON.parse reads when the text is too large to compile as a literal.
 Text StringLiteral(std::string_view text) {
@@ -56,9 +63,10 @@ bool IsJson(const Text& text) {
 
 class Instance {
  public:
-  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(RootOf(native::Document::EmptyObject())) {}
+  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(EmptyObject()) {}
 
-  native::HeldValue Document() const { return m_real ? native::HeldValue() : m_document; }
+  const native::Value* Document() const { return m_real ? nullptr : m_document.value; }
+  native::HeldValue HeldDocument() const { return m_real ? native::HeldValue() : m_document; }
   bool IsReal() const { return m_real; }
   script_engine::Failure LastFailure() const {
     return m_engine ? m_engine.LastFailure() : script_engine::Failure::NoInstance;
@@ -68,6 +76,7 @@ class Instance {
   // instance: Init, then the last Parse and Clear.
   script_engine::Engine& Real() {
     if (m_real) return m_engine;
+    const std::optional<Text> parsed = ParsedText();
     m_real = true;
     m_document = {};
     m_engine = script_engine::Engine::Create();
@@ -76,10 +85,7 @@ class Instance {
     if (!m_engine.AddProgram(SupportProgram())) m_engine.AddCode(SupportScript());
     m_engine.EvalBool("var " + m_rootName +
                       " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
-    if (m_parsed) {
-      EvaluateDocument(Text(m_parsedText.View()));
-      m_parsedText = {};
-    }
+    if (parsed) EvaluateDocument(*parsed);
     if (m_cleared) m_engine.EvalBool(m_rootName + " = {}");
     return m_engine;
   }
@@ -103,35 +109,30 @@ class Instance {
 
   script_engine::Failure EvaluationFailure() const { return m_evaluationFailure; }
 
-  std::optional<bool> ParseNatively(const JsonText& text) {
+  std::optional<bool> ParseShared(native::HeldValue value) {
     if (!CanHoldNatively()) return std::nullopt;
-    if (native::HeldValue shared = text.Value(); shared && shared.value->IsContainer()) {
-      return Parsed(std::move(shared), text);
-    }
-    return ParseNatively(Text(text.View()));
+    return Parsed(std::move(value));
   }
 
   std::optional<bool> ParseNatively(Text&& text) {
     if (!CanHoldNatively() || ListsThroughTheEngine().Get()) return std::nullopt;
-    if (text.empty()) return Parsed(RootOf(native::Document::Undefined()), JsonText());  // eval() gives undefined
+    if (text.empty()) return Parsed(RootOf(native::Document::Undefined()));  // eval() gives undefined
     const std::size_t memory = native::MemoryFor(text.size());
     std::shared_ptr<const native::Document> parsed = native::Parse(text, memory);
     if (!parsed) return std::nullopt;
-    JsonText whole = JsonText::OfDocument(parsed);
-    return Parsed(RootOf(std::move(parsed)), std::move(whole));
+    return Parsed(RootOf(std::move(parsed)));
   }
 
   bool Renew() {
     if (m_real) return false;
-    m_document = RootOf(native::Document::EmptyObject());
+    m_document = EmptyObject();
     m_parsed = m_cleared = false;
-    m_parsedText = {};
     return true;
   }
 
   std::optional<bool> ClearNatively() {
     if (m_real) return std::nullopt;
-    m_document = RootOf(native::Document::EmptyObject());
+    m_document = EmptyObject();
     m_cleared = true;
     return true;  // the object stored, as a boolean
   }
@@ -142,19 +143,27 @@ class Instance {
   // engine: the engine wrote that text.)
   bool CanHoldNatively() const { return !m_real && m_rootName == "da"; }
 
-  bool Parsed(native::HeldValue document, JsonText text) {
+  bool Parsed(native::HeldValue document) {
     m_document = std::move(document);
-    m_parsedText = std::move(text);
     m_parsed = true;
     m_cleared = false;
     m_evaluationFailure = script_engine::Failure::None;
     return !m_document.value->IsNullish();
   }
 
+  // The text that the last Parse read, for the engine to evaluate again:
+  // the document's own text, or the JSON text of a value shared (which
+  // reads back as that very value).
+  std::optional<Text> ParsedText() const {
+    if (!m_parsed || m_cleared) return std::nullopt;  // Clear replaced the value
+    const native::HeldValue& held = m_document;
+    if (held.document && held.value == &held.document->Root()) return Text(held.document->Text());
+    return native::JsonText(*held.value).value_or(Text());
+  }
+
   Text m_rootName;
   bool m_real = false;
   native::HeldValue m_document;  // while not real
-  JsonText m_parsedText;         // for the engine to evaluate again
   bool m_parsed = false;
   bool m_cleared = false;
   script_engine::Failure m_evaluationFailure = script_engine::Failure::None;
@@ -196,11 +205,15 @@ script_engine::Engine EngineRef::Engine() { return m_instance ? m_instance->Real
 
 bool EngineRef::IsReal() const { return m_instance && m_instance->IsReal(); }
 
-native::HeldValue EngineRef::Document() const { return m_instance ? m_instance->Document() : native::HeldValue(); }
+const native::Value* EngineRef::Document() const { return m_instance ? m_instance->Document() : nullptr; }
 
-std::optional<bool> EngineRef::ParseNatively(const JsonText& text) {
+native::HeldValue EngineRef::HeldDocument() const {
+  return m_instance ? m_instance->HeldDocument() : native::HeldValue();
+}
+
+std::optional<bool> EngineRef::ParseShared(native::HeldValue value) {
   if (!m_instance) return std::nullopt;
-  return m_instance->ParseNatively(text);
+  return m_instance->ParseShared(std::move(value));
 }
 
 std::optional<bool> EngineRef::ParseNatively(Text&& text) {

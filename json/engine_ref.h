@@ -57,16 +57,21 @@ class EngineRef {
   script_engine::Engine Engine();
   bool IsReal() const;
 
-  // The document, while the instance holds it natively; nothing otherwise.
-  native::HeldValue Document() const;
+  // The document's root, while the instance holds it natively; null
+  // otherwise.
+  const native::Value* Document() const;
+  // The same, with what keeps it alive (for a text handed out of it).
+  native::HeldValue HeldDocument() const;
 
   // Parse's evaluation of text without the engine, when the text is JSON
-  // that the engine would read as the same value (or the text of a value
-  // that the object handing it out holds): gives whether the root is neither
-  // null nor undefined. Nothing when the text needs the engine; the instance
-  // is then unchanged. A text moved in is kept without a copy.
-  std::optional<bool> ParseNatively(const JsonText& text);
+  // that the engine would read as the same value: gives whether the root is
+  // neither null nor undefined. Nothing when the text needs the engine; the
+  // text is then left as it was, and the instance unchanged. A text read is
+  // kept without a copy.
   std::optional<bool> ParseNatively(Text&& text);
+  // The same for a value that an object handed out the text of (see
+  // JsonText), taken as it stands.
+  std::optional<bool> ParseShared(native::HeldValue value);
   // Clear's evaluation without the engine: the root becomes an empty object.
   // Nothing when the instance is a real one.
   std::optional<bool> ClearNatively();

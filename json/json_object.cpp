@@ -124,9 +124,10 @@ bool JsonObject::Parse(Text&& text) {
 }
 
 bool JsonObject::Parse(const json::JsonText& text) {
-  if (!text.Value()) return Parse(Text(text.View()));
+  json::native::HeldValue shared = text.Value();
+  if (!shared) return Parse(Text(text.View()));
   if (!RenewEngine()) return false;
-  if (std::optional<bool> parsed = m_engine.ParseNatively(text)) return *parsed;
+  if (std::optional<bool> parsed = m_engine.ParseShared(std::move(shared))) return *parsed;
   return Evaluate(Text(text.View()));
 }
 
@@ -154,7 +155,11 @@ bool JsonObject::Clear() {
   return m_engine.EvalBool(m_name + " = {}");
 }
 
-Text JsonObject::ToJson() { return JsonOf(m_name); }
+Text JsonObject::ToJson() {
+  // The root itself, not a path resolved.
+  if (const json::native::Value* root = m_engine.Document()) return JsonOf({json::native::Reached::Outcome::Value, root});
+  return EngineJsonOf(m_name);
+}
 
 bool JsonObject::SetText(const Text& path, const std::optional<Text>& value, bool isJson) {
   Text p = path;
@@ -174,13 +179,11 @@ bool JsonObject::SetJson(const Text& path, const std::optional<Text>& value) {
 }
 
 bool JsonObject::ResolvePath(Text& path) {
-  std::optional<json::native::Reached> at;
-  return ResolvePath(path, at);
-}
-
-bool JsonObject::ResolvePath(Text& path, std::optional<json::native::Reached>& at) {
   if (path.find('\0') != Text::npos) path = Ended(path);
-  if (std::optional<bool> resolved = ResolveNatively(path, at)) return *resolved;
+  if (const std::optional<NativeResolution> native = ResolveNatively(path)) {
+    if (!native->asGiven) path = Rewritten(path);
+    return native->reached.Exists();
+  }
   if (path.starts_with(m_name) && m_engine.EvalBool(path + " != null")) return true;
   path = Rewritten(path);
   return m_engine.EvalBool(path + " != null");
@@ -192,36 +195,36 @@ Text JsonObject::Rewritten(const Text& path) const {
   return m_name + "." + path;
 }
 
-std::optional<bool> JsonObject::ResolveNatively(Text& path, std::optional<json::native::Reached>& at) {
-  if (!m_engine.Document()) return std::nullopt;
+// ResolvePath's steps on the native document: a path that begins with the
+// root's name and names a value stays as given, any other is read as
+// rewritten. Nothing where only the engine can tell.
+std::optional<JsonObject::NativeResolution> JsonObject::ResolveNatively(std::string_view path) const {
+  const json::native::Value* document = m_engine.Document();
+  if (!document) return std::nullopt;
   if (path.starts_with(m_name)) {
     const char after = path.size() > m_name.size() ? path[m_name.size()] : '\0';
     if (after == '\0' || after == '.' || after == '[') {
-      const std::optional<json::native::Reached> reached = NativeAt(path);
-      if (!reached) return std::nullopt;
-      if (reached->Exists()) {
-        at = reached;
-        return true;
-      }
+      const json::native::Reached reached = json::native::Walk(*document, path, m_name);
+      if (reached.IsUnknown()) return std::nullopt;
+      if (reached.Exists()) return NativeResolution{reached, true};
     } else if (!json::native::IsIdentifierChar(after)) {
       return std::nullopt;  // an expression of another form
     }
     // Otherwise a name of its own, which is no global: a reference error.
   }
-  const Text rewritten = Rewritten(path);
-  const std::optional<json::native::Reached> reached = NativeAt(rewritten);
-  if (!reached) return std::nullopt;
-  path = rewritten;
-  at = reached;
-  return reached->Exists();
+  const json::native::Reached reached = json::native::WalkPath(*document, path);
+  if (reached.IsUnknown()) return std::nullopt;
+  return NativeResolution{reached, false};
 }
 
-std::optional<json::native::Reached> JsonObject::NativeAt(const Text& expression) const {
-  const json::native::HeldValue document = m_engine.Document();
-  if (!document) return std::nullopt;
-  const json::native::Reached reached = json::native::Walk(*document.value, expression, m_name);
-  if (reached.IsUnknown()) return std::nullopt;
-  return reached;
+// Where a path argument leads natively, as the operations resolve it (on a
+// copy, up to a NUL): nothing where the engine must be asked.
+std::optional<json::native::Reached> JsonObject::NativeAt(const Text& path) const {
+  std::string_view p = path;
+  p = p.substr(0, p.find('\0'));
+  const std::optional<NativeResolution> native = ResolveNatively(p);
+  if (!native) return std::nullopt;
+  return native->reached;
 }
 
 bool JsonObject::Exists(const Text& path) {
@@ -230,14 +233,13 @@ bool JsonObject::Exists(const Text& path) {
 }
 
 int JsonObject::GetType(const Text& path) {
-  std::optional<json::native::Reached> at;
-  const Text p = Resolved(path, at);
   Text type;
-  if (at) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) {
     if (at->IsError()) return kUnknown;  // both texts fail
     if (!at->Exists()) return kMissing;
     type = Text(json::native::ClassName(*at->value));
   } else {
+    const Text p = Resolved(path);
     if (m_engine.EvalBool(p + " == null")) return kMissing;
     type = m_engine.EvalText("Object.prototype.toString.call(" + p + ")");
   }
@@ -250,23 +252,21 @@ int JsonObject::GetType(const Text& path) {
 }
 
 Text JsonObject::GetText(const Text& path, bool asJson) {
-  std::optional<json::native::Reached> at;
-  const Text p = Resolved(path, at);
-  if (asJson) return JsonOf(p, at);
-  if (at) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) {
+    if (asJson) return JsonOf(*at);
     // toString of null or undefined, or of an object whose own "toString"
     // is no function, raises an error.
     if (!at->Exists()) return {};
     return json::native::PlainText(*at->value).value_or(Text());
   }
+  const Text p = Resolved(path);
+  if (asJson) return EngineJsonOf(p);
   return m_engine.EvalText(p + ".toString()" + kUnsubstitute);
 }
 
 int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
-  std::optional<json::native::Reached> at;
-  const Text p = Resolved(path, at);
   Text joined;
-  if (at) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) {
     // get__name_All: an object's enumerable members that are not functions
     // (a JSON document has no functions; the two that the support script
     // adds are), joined by CR LF.
@@ -280,25 +280,23 @@ int JsonObject::GetMemberNames(TextArray& names, const Text& path) {
     }
     joined = FromEngineText(std::move(names16), false);
   } else {
-    joined = m_engine.EvalText("get__name_All(" + p + ")");
+    joined = m_engine.EvalText("get__name_All(" + Resolved(path) + ")");
   }
   names = text::Split(joined, "\r\n");
   return static_cast<int>(names.size());
 }
 
 int JsonObject::GetCount(const Text& path) {
-  std::optional<json::native::Reached> at;
-  const Text p = Resolved(path, at);
-  if (at) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) {
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::Array) return 0;
     return TruncateToInt(static_cast<double>(at->value->count));
   }
-  return TruncateToInt(m_engine.EvalNumber("get__count(" + p + ")"));
+  return TruncateToInt(m_engine.EvalNumber("get__count(" + Resolved(path) + ")"));
 }
 
 std::unique_ptr<JsonObject> JsonObject::Extract(const Text& path) {
   auto copy = std::make_unique<JsonObject>();
-  copy->Parse(JsonOf(Resolved(path)));
+  copy->Parse(GetJson(path));
   return copy;
 }
 
@@ -311,23 +309,29 @@ bool JsonObject::AppendItem(const std::optional<Text>& value, const Text& path, 
 
 std::unique_ptr<JsonObject> JsonObject::ExtractItem(int index, const Text& path) {
   auto copy = std::make_unique<JsonObject>();
-  copy->Parse(JsonOf(Resolved(path) + "[" + std::to_string(index) + "]"));
+  std::optional<json::native::Reached> at = NativeAt(path);
+  if (at) at = json::native::Index(*at, index);
+  copy->Parse(at && !at->IsUnknown() ? JsonOf(*at) : EngineJsonOf(ItemExpression(index, path)));
   return copy;
 }
 
 json::JsonText JsonObject::GetItemText(int index, const Text& path, bool asJson) {
-  std::optional<json::native::Reached> at;
-  const Text item = Resolved(path, at) + "[" + std::to_string(index) + "]";
-  // One index step more from where the path led, as a walk of item would go.
+  // One index step more from where the path leads, as the engine would go.
+  std::optional<json::native::Reached> at = NativeAt(path);
   if (at) at = json::native::Index(*at, index);
-  if (at && at->IsUnknown()) at.reset();
-  if (asJson) return SharedJsonOf(item, at);
-  if (at) {
+  if (at && !at->IsUnknown()) {
+    if (asJson) return SharedJsonOf(*at);
     // replace is a method of strings only.
     if (!at->Exists() || at->value->kind != json::native::Value::Kind::String) return {};
     return json::JsonText(json::native::PlainText(*at->value).value_or(Text()));
   }
+  const Text item = ItemExpression(index, path);
+  if (asJson) return EngineJsonText(EngineJsonOf(item));
   return json::JsonText(m_engine.EvalText(item + kUnsubstitute));
+}
+
+Text JsonObject::ItemExpression(int index, const Text& path) {
+  return Resolved(path) + "[" + std::to_string(index) + "]";
 }
 
 bool JsonObject::SetItem(int index, const Text& path, const std::optional<Text>& value, bool isJson) {
@@ -350,9 +354,7 @@ bool JsonObject::SetNumber(const Text& path, double number) {
 }
 
 double JsonObject::GetNumber(const Text& path) {
-  std::optional<json::native::Reached> at;
-  const Text p = Resolved(path, at);
-  if (at) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) {
     if (!at->Exists()) return 0;
     const json::native::Value& value = *at->value;
     switch (value.kind) {
@@ -363,53 +365,50 @@ double JsonObject::GetNumber(const Text& path) {
       default: return 0;  // objects and arrays
     }
   }
-  return m_engine.EvalNumber(p);
+  return m_engine.EvalNumber(Resolved(path));
 }
 
-Text JsonObject::GetJson(const Text& path) { return JsonOf(Resolved(path)); }
+Text JsonObject::GetJson(const Text& path) {
+  if (const std::optional<json::native::Reached> at = NativeAt(path)) return JsonOf(*at);
+  return EngineJsonOf(Resolved(path));
+}
 
 script_engine::Engine JsonObject::GetEngine() const { return json::EngineRef(m_engine).Engine(); }
 
 // The caller's path stays as it is: the resolution works on a copy.
 Text JsonObject::Resolved(const Text& path) {
-  std::optional<json::native::Reached> at;
-  return Resolved(path, at);
-}
-
-Text JsonObject::Resolved(const Text& path, std::optional<json::native::Reached>& at) {
   Text p = path;
-  ResolvePath(p, at);
+  ResolvePath(p);
   return p;
 }
 
-Text JsonObject::JsonOf(const Text& expression) { return JsonOf(expression, NativeAt(expression)); }
+Text JsonObject::JsonOf(const json::native::Reached& at) {
+  // JSON.stringify of undefined gives no string to replace in: an error.
+  if (at.IsError() || !at.value) return {};
+  return json::native::JsonText(*at.value).value_or(Text());
+}
 
-Text JsonObject::JsonOf(const Text& expression, const std::optional<json::native::Reached>& at) {
-  if (at) {
-    // JSON.stringify of undefined gives no string to replace in: an error.
-    if (at->IsError() || !at->value) return {};
-    return json::native::JsonText(*at->value).value_or(Text());
-  }
+Text JsonObject::EngineJsonOf(const Text& expression) {
   return m_engine.EvalText("JSON.stringify(" + expression + ")" + kUnsubstitute);
 }
 
 // The same text, knowing its value: the document's own text of a list or
 // object that has one, or one written with where the values within stand.
-// A text that the engine wrote is read natively once, so that what is made
-// of it shares that reading.
-json::JsonText JsonObject::SharedJsonOf(const Text& expression, const std::optional<json::native::Reached>& at) {
-  if (at) {
-    if (at->IsError() || !at->value) return {};
-    const json::native::Value& value = *at->value;
-    if (!value.IsContainer() || !value.roundTrips) return json::JsonText(json::native::JsonText(value).value_or(Text()));
-    json::native::HeldValue document = m_engine.Document();
-    if (value.ownText) return json::JsonText::InDocument(std::move(document.document), value);
-    std::vector<json::native::Span> spans;
-    std::optional<Text> written = json::native::JsonText(value, &spans);
-    if (!written) return {};
-    return json::JsonText::Written(std::move(*written), std::move(spans), std::move(document.document), value);
-  }
-  Text written = JsonOf(expression, at);
+json::JsonText JsonObject::SharedJsonOf(const json::native::Reached& at) {
+  if (at.IsError() || !at.value) return {};
+  const json::native::Value& value = *at.value;
+  if (!value.IsContainer() || !value.roundTrips) return json::JsonText(json::native::JsonText(value).value_or(Text()));
+  json::native::HeldValue document = m_engine.HeldDocument();
+  if (value.ownText) return json::JsonText::InDocument(std::move(document.document), value);
+  std::vector<json::native::Span> spans;
+  std::optional<Text> written = json::native::JsonText(value, &spans);
+  if (!written) return {};
+  return json::JsonText::Written(std::move(*written), std::move(spans), std::move(document.document), value);
+}
+
+// A text that the engine wrote, read natively once, so that what is made of
+// it shares that reading (one engine per object shares nothing).
+json::JsonText JsonObject::EngineJsonText(Text written) {
   if (json::OneEnginePerObject().Get() || written.empty()) return json::JsonText(std::move(written));
   const std::size_t memory = json::native::MemoryFor(written.size());
   if (std::shared_ptr<const json::native::Document> read = json::native::Parse(written, memory)) {

@@ -75,19 +75,22 @@ class JsonObject {
   json::EngineRef m_engine;
 
  private:
-  // The resolved path, and where it leads in the native document (nothing
-  // when only the engine can tell).
+  // Where ResolvePath leads natively, and whether it keeps the path as given
+  // (else the path is rewritten).
+  struct NativeResolution {
+    json::native::Reached reached;
+    bool asGiven = false;
+  };
+  std::optional<NativeResolution> ResolveNatively(std::string_view path) const;
+  std::optional<json::native::Reached> NativeAt(const Text& path) const;
+  // The resolved path, for the engine.
   Text Resolved(const Text& path);
-  Text Resolved(const Text& path, std::optional<json::native::Reached>& at);
-  bool ResolvePath(Text& path, std::optional<json::native::Reached>& at);
-  Text JsonOf(const Text& expression);
-  Text JsonOf(const Text& expression, const std::optional<json::native::Reached>& at);
-  json::JsonText SharedJsonOf(const Text& expression, const std::optional<json::native::Reached>& at);
+  Text Rewritten(const Text& path) const;
+  Text ItemExpression(int index, const Text& path);
+  Text JsonOf(const json::native::Reached& at);
+  Text EngineJsonOf(const Text& expression);
+  json::JsonText SharedJsonOf(const json::native::Reached& at);
+  json::JsonText EngineJsonText(Text written);
   bool RenewEngine();
   bool Evaluate(const Text& text);
-  Text Rewritten(const Text& path) const;
-  // The native answers, while the instance holds the document natively:
-  // nothing where only the engine can answer.
-  std::optional<bool> ResolveNatively(Text& path, std::optional<json::native::Reached>& at);
-  std::optional<json::native::Reached> NativeAt(const Text& expression) const;
 };

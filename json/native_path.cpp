@@ -57,14 +57,17 @@ Reached Index(Reached at, long long index) {
   }
 }
 
-Reached Walk(const Value& root, std::string_view expression, std::string_view rootName) {
-  if (!expression.starts_with(rootName)) return {};
-  std::size_t at = rootName.size();
-  if (at < expression.size() && IsIdentifierChar(expression[at])) return {};  // another name
+namespace {
+
+// The steps of an expression after the root's name; the first one a member
+// step without its dot when firstIsMember.
+Reached WalkSteps(const Value& root, std::string_view expression, bool firstIsMember) {
   Reached reached{Reached::Outcome::Value, &root};
+  std::size_t at = 0;
   while (at < expression.size()) {
-    if (expression[at] == '.') {
-      const std::size_t start = ++at;
+    if (expression[at] == '.' || firstIsMember) {
+      const std::size_t start = firstIsMember ? at : ++at;
+      firstIsMember = false;
       if (at >= expression.size() || !IsIdentifierStart(expression[at])) return {};
       while (at < expression.size() && IsIdentifierChar(expression[at])) ++at;
       reached = MemberStep(reached, expression.substr(start, at - start));
@@ -89,6 +92,19 @@ Reached Walk(const Value& root, std::string_view expression, std::string_view ro
     if (reached.IsUnknown()) return reached;
   }
   return reached;
+}
+
+}  // namespace
+
+Reached Walk(const Value& root, std::string_view expression, std::string_view rootName) {
+  if (!expression.starts_with(rootName)) return {};
+  const std::string_view steps = expression.substr(rootName.size());
+  if (!steps.empty() && IsIdentifierChar(steps.front())) return {};  // another name
+  return WalkSteps(root, steps, false);
+}
+
+Reached WalkPath(const Value& root, std::string_view path) {
+  return WalkSteps(root, path, !path.empty() && path.front() != '[');
 }
 
 }  // namespace json::native

@@ -26,6 +26,11 @@ struct Reached {
 // null or undefined), Unknown where only the engine can tell.
 Reached Walk(const Value& root, std::string_view expression, std::string_view rootName);
 
+// The same for a path as it would follow the root's name: "" the root,
+// "[2]..." an index step first, anything else a member step first ("a.b"
+// as ".a.b" would be).
+Reached WalkPath(const Value& root, std::string_view path);
+
 // One index step more, "[index]", from where a walk arrived.
 Reached Index(Reached at, long long index);
 

@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "json/native_value.h"
 #include "json/number_text.h"
 #include "platform/core/codepage.h"
@@ -45,16 +49,20 @@ class PlainCharacters {
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
       for (unsigned second = 0; second < 0x100; ++second) {
         const char16_t unit = Cp936Decode(static_cast<unsigned char>(lead), static_cast<unsigned char>(second));
-        m_pair[(lead - 0x81) * 256 + second] = IsPlainUnit(unit) && Cp936Encode(unit) == (lead << 8 | second);
+        const unsigned k = (lead - 0x81) * 256 + second;
+        if (IsPlainUnit(unit) && Cp936Encode(unit) == (lead << 8 | second)) m_pair[k / 64] |= std::uint64_t{1} << (k % 64);
       }
     }
   }
   bool Single(unsigned char b) const { return m_single[b]; }
-  bool Pair(unsigned char lead, unsigned char second) const { return m_pair[(lead - 0x81u) * 256u + second]; }
+  bool Pair(unsigned char lead, unsigned char second) const {
+    const unsigned k = (lead - 0x81u) * 256u + second;
+    return (m_pair[k / 64] >> (k % 64)) & 1;
+  }
 
  private:
   std::bitset<256> m_single;
-  std::bitset<126 * 256> m_pair;
+  std::uint64_t m_pair[126 * 256 / 64] = {};
 };
 
 const PlainCharacters& Plain() {
@@ -174,27 +182,33 @@ class Parser {
     const std::size_t start = m_at;
     bool plain = true;
     const std::size_t size = m_text.size();
-    const char* text = m_text.data();
+    const auto* text = reinterpret_cast<const unsigned char*>(m_text.data());
+    std::size_t at = m_at;
     for (;;) {
-      m_at = SkipPlainAscii(m_at);
-      if (m_at >= size) return false;
-      const auto b = static_cast<unsigned char>(text[m_at]);
-      if (b == '"') break;
-      if (b == '\\') return ParseEscapedString(start, out, own);
-      if (b < 0x20) return false;  // raw control characters are not JSON
-      if (IsLead(b)) {
-        // A lead byte takes the next byte with it, whatever it is (a quote
-        // too): so the engine reads it.
-        if (m_at + 1 >= size) return false;
-        plain = plain && m_plain.Pair(b, static_cast<unsigned char>(text[m_at + 1]));
-        m_at += 2;
-      } else {
-        plain = plain && m_plain.Single(b);
-        ++m_at;
+      at = SkipPlainAscii(text, at, size);
+      if (at >= size) return false;
+      if (text[at] < 0x80) {
+        if (text[at] == '"') break;
+        m_at = at;
+        if (text[at] == '\\') return ParseEscapedString(start, out, own);
+        return false;  // raw control characters are not JSON
       }
+      // A run of characters from 0x80 on (Chinese text): a lead byte takes
+      // the next byte with it, whatever it is (a quote too), as the engine
+      // reads it.
+      do {
+        if (IsLead(text[at])) {
+          if (at + 1 >= size) return false;
+          plain &= m_plain.Pair(text[at], text[at + 1]);
+          at += 2;
+        } else {
+          plain &= m_plain.Single(text[at]);
+          ++at;
+        }
+      } while (at < size && text[at] >= 0x80);
     }
-    const std::string_view raw = m_text.substr(start, m_at - start);
-    ++m_at;  // the closing quote
+    const std::string_view raw = m_text.substr(start, at - start);
+    m_at = at + 1;  // past the closing quote
     own = plain;
     if (plain) {
       out = Chars::Bytes(raw);
@@ -204,24 +218,22 @@ class Parser {
   }
 
   // Past the run of ASCII bytes that need no look (neither quote,
-  // backslash, control nor above 0x7F), eight at a time.
-  std::size_t SkipPlainAscii(std::size_t at) const {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const char* text = m_text.data();
-    while (at + 8 <= m_text.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, text + at, 8);
-      const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
-      const std::uint64_t stop = (w | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                  ((w - kOnes * 0x20) & ~w)) & kHigh;
-      if (stop) break;
-      at += 8;
+  // backslash, control nor above 0x7F), sixteen at a time where the
+  // processor can.
+  static std::size_t SkipPlainAscii(const unsigned char* text, std::size_t at, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+    while (at + 16 <= size) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      // Compared as signed bytes, those of 0x80 and above are below 0x20 too.
+      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)),
+                                        _mm_cmplt_epi8(block, space));
+      const int hits = _mm_movemask_epi8(stop);
+      if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+      at += 16;
     }
-    while (at < m_text.size()) {
-      const auto b = static_cast<unsigned char>(text[at]);
-      if (b >= 0x80 || b < 0x20 || b == '"' || b == '\\') break;
-      ++at;
-    }
+#endif
+    while (at < size && text[at] < 0x80 && text[at] >= 0x20 && text[at] != '"' && text[at] != '\\') ++at;
     return at;
   }
 

@@ -1,10 +1,13 @@
 #include "platform/core/codepage.h"
 
+#include <array>
 #include <bitset>
+#include <memory>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/byte_runs.h"
 #include "platform/core/codepage_gbk.h"
 
 namespace {
@@ -46,17 +49,8 @@ class Sink {
   std::size_t m_count = 0;
 };
 
-// Length of the run of ASCII bytes starting at s, checked 8 bytes at a time.
-std::size_t AsciiRun(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    if (w & 0x8080808080808080ull) break;
-  }
-  while (i < n && s[i] < 0x80) ++i;
-  return i;
-}
+// Length of the run of ASCII bytes starting at s.
+std::size_t AsciiRun(const unsigned char* s, std::size_t n) { return byte_runs::Ascii(s, n); }
 
 std::size_t AsciiRun(const char16_t* s, std::size_t n) {
   std::size_t i = 0;
@@ -80,13 +74,16 @@ bool DecodeUtf8(const unsigned char* s, std::size_t n, S& out) {
       if (i == n) break;
     }
 
-    const unsigned b = s[i];
-    // The common case, a well-formed three-byte sequence (CJK), at once.
-    if (b >= 0xE1 && b <= 0xEC && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
-      if (!out.Put((b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu))) return false;
+    // The common case, well-formed three-byte sequences (CJK), one after
+    // another.
+    bool threes = false;
+    while (i + 2 < n && s[i] >= 0xE1 && s[i] <= 0xEC && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+      if (!out.Put((s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu))) return false;
       i += 3;
-      continue;
+      threes = true;
     }
+    if (threes) continue;
+    const unsigned b = s[i];
     unsigned need = 0, lo = 0x80, hi = 0xBF;
     std::uint32_t cp = 0;
     if (b >= 0xC2 && b <= 0xDF) {
@@ -175,19 +172,22 @@ bool DecodeGbk(const gbk::Tables& t, const unsigned char* s, std::size_t n, S& o
       if (i == n) break;
     }
 
-    const unsigned char b = s[i];
-    char16_t unit;
-    if (!gbk::IsLead(b)) {
-      unit = t.single[b];
-      i += 1;
-    } else if (i + 1 == n) {
-      unit = u'?';  // lead byte cut off by the end
-      i += 1;
-    } else {
-      unit = t.pair[(b - 0x81u) * 256u + s[i + 1]];  // an invalid pair is '?' for both bytes
-      i += 2;
-    }
-    if (!out.Put(unit)) return false;
+    // Characters from 0x80 on, one after another (Chinese text).
+    do {
+      const unsigned char b = s[i];
+      char16_t unit;
+      if (!gbk::IsLead(b)) {
+        unit = t.single[b];
+        i += 1;
+      } else if (i + 1 == n) {
+        unit = u'?';  // lead byte cut off by the end
+        i += 1;
+      } else {
+        unit = t.pair[(b - 0x81u) * 256u + s[i + 1]];  // an invalid pair is '?' for both bytes
+        i += 2;
+      }
+      if (!out.Put(unit)) return false;
+    } while (i < n && s[i] >= 0x80);
   }
   return true;
 }
@@ -492,6 +492,120 @@ std::string Utf8ToGbkText(std::string_view utf8) {
     DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), sink);
     room.Advance(sink.Count());
   });
+}
+
+namespace {
+
+// The UTF-8 form of every GBK character, as GbkToUtf8 writes it (a
+// surrogate alone is U+FFFD): its bytes, lowest first, and their count in
+// the top byte.
+struct Utf8OfGbk {
+  std::array<std::uint32_t, 256> single{};
+  std::array<std::uint32_t, 126 * 256> pair{};
+
+  static std::uint32_t Encode(unsigned unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) unit = kReplacement;
+    if (unit < 0x80) return 1u << 24 | unit;
+    if (unit < 0x800) return 2u << 24 | (0x80 | (unit & 0x3F)) << 8 | (0xC0 | unit >> 6);
+    return 3u << 24 | (0x80 | (unit & 0x3F)) << 16 | (0x80 | (unit >> 6 & 0x3F)) << 8 | (0xE0 | unit >> 12);
+  }
+
+  explicit Utf8OfGbk(const gbk::Tables& t) {
+    for (unsigned b = 0; b < 256; ++b) single[b] = Encode(gbk::IsLead(static_cast<unsigned char>(b)) ? u'?' : t.single[b]);
+    for (unsigned k = 0; k < pair.size(); ++k) pair[k] = Encode(t.pair[k]);
+  }
+};
+
+const Utf8OfGbk* Utf8Table() {
+  static const std::unique_ptr<Utf8OfGbk> table = [] {
+    const gbk::Tables* t = gbk::GetTables();
+    return t ? std::make_unique<Utf8OfGbk>(*t) : nullptr;
+  }();
+  return table.get();
+}
+
+// Writes the encoded bytes (all four, of which count are kept).
+inline char* PutEncoded(char* p, std::uint32_t encoded) {
+  std::memcpy(p, &encoded, 4);
+  return p + (encoded >> 24);
+}
+
+}  // namespace
+
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out) {
+  const Utf8OfGbk* table = Utf8Table();
+  if (!table || gbk.empty()) return;
+  const std::size_t start = out.size();
+  out.resize(start + 3 * gbk.size() + 4);  // three bytes a byte at most, and room for a whole store
+  const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
+  const std::size_t n = gbk.size();
+  char* p = out.data() + start;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t run = byte_runs::Ascii(s + i, n - i);
+    std::memcpy(p, s + i, run);
+    p += run;
+    i += run;
+    while (i < n && s[i] >= 0x80) {
+      if (gbk::IsLead(s[i]) && i + 1 < n) {
+        p = PutEncoded(p, table->pair[(s[i] - 0x81u) * 256u + s[i + 1]]);
+        i += 2;
+      } else {
+        p = PutEncoded(p, table->single[s[i]]);  // a lead byte cut off by the end is "?"
+        i += 1;
+      }
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void ConvertUtf8ToGbk(std::string& text) {
+  const gbk::Tables* t = gbk::GetTables();
+  if (!t) {
+    text.clear();
+    return;
+  }
+  auto* s = reinterpret_cast<unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t in = 0, out = 0;
+  while (in < n) {
+    const std::size_t run = byte_runs::Ascii(s + in, n - in);
+    if (out != in) std::memmove(s + out, s + in, run);
+    in += run;
+    out += run;
+    // Well-formed three-byte sequences (CJK and full-width forms), one
+    // after another: two bytes at most for three. (E0 and ED take only some
+    // second bytes: the general decoder reads those.)
+    while (in + 2 < n && s[in] >= 0xE1 && s[in] <= 0xEF && s[in] != 0xED && (s[in + 1] & 0xC0) == 0x80 &&
+           (s[in + 2] & 0xC0) == 0x80) {
+      const std::uint16_t v = t->encode[(s[in] & 0x0Fu) << 12 | (s[in + 1] & 0x3Fu) << 6 | (s[in + 2] & 0x3Fu)];
+      if (v == gbk::kNoMapping) {
+        s[out++] = '?';
+      } else if (v < 0x100) {
+        s[out++] = static_cast<unsigned char>(v);
+      } else {
+        s[out++] = static_cast<unsigned char>(v >> 8);
+        s[out++] = static_cast<unsigned char>(v & 0xFF);
+      }
+      in += 3;
+    }
+    if (in >= n || s[in] < 0x80) continue;
+    // Anything else, a sequence at a time as the general decoder reads it.
+    std::size_t end = in + 1;
+    while (end < n && (s[end] & 0xC0) == 0x80 && end - in < 4) ++end;
+    std::string part = Utf8ToGbkText(std::string_view(reinterpret_cast<const char*>(s + in), end - in));
+    if (out + part.size() > end) {
+      // The GBK form would overtake what is still to read: the rest is
+      // converted apart and joined.
+      std::string rest = Utf8ToGbkText(std::string_view(reinterpret_cast<const char*>(s + in), n - in));
+      text.resize(out);
+      text += rest;
+      return;
+    }
+    std::memcpy(s + out, part.data(), part.size());
+    out += part.size();
+    in = end;
+  }
+  text.resize(out);
 }
 
 std::size_t Utf16ToGbkInto(std::u16string_view utf16, char* out) {

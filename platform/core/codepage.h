@@ -68,6 +68,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::string GbkToUtf8(std::string_view gbk);
 // Utf16ToGbk(Utf8ToUtf16(utf8)) in one pass.
 std::string Utf8ToGbkText(std::string_view utf8);
+// The same, written over the UTF-8 text itself (a page is not copied).
+void ConvertUtf8ToGbk(std::string& text);
+// GbkToUtf8, appended to out: a caller that keeps out reuses its room.
+void AppendGbkAsUtf8(std::string_view gbk, std::string& out);
 // Utf16ToGbk into out, which has room for two bytes a unit: the bytes written.
 std::size_t Utf16ToGbkInto(std::u16string_view utf16, char* out);
 

@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include "platform/core/byte_runs.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,18 +9,10 @@
 namespace text {
 namespace {
 
-// Length of the run of single-byte characters (0x01..0x7F) at p, checked
-// eight bytes at a time: inside it every byte starts a character.
+// Length of the run of single-byte characters (0x01..0x7F) at p: inside
+// it every byte starts a character.
 std::size_t SingleByteRun(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const std::uint64_t zeroBytes = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
-    if ((w & 0x8080808080808080ull) || zeroBytes) break;
-  }
-  while (i < n && static_cast<unsigned char>(p[i]) - 1u < 0x7Fu) ++i;
-  return i;
+  return byte_runs::AsciiButNul(reinterpret_cast<const unsigned char*>(p), n);
 }
 
 // Whether a character starts at byte i: the bytes of 0x80 or more just
@@ -92,16 +86,9 @@ std::size_t FindInRun(std::string_view text, std::size_t begin, std::size_t end,
   return std::string_view::npos;
 }
 
-// Length of the run of bytes of 0x80 or more at p, eight at a time.
+// Length of the run of bytes of 0x80 or more at p.
 std::size_t HighByteRun(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if ((w & 0x8080808080808080ull) != 0x8080808080808080ull) break;
-  }
-  while (i < n && IsLeadByte(static_cast<unsigned char>(p[i]))) ++i;
-  return i;
+  return byte_runs::High(reinterpret_cast<const unsigned char*>(p), n);
 }
 
 // The first character start at or after target, walking from a character
@@ -125,10 +112,21 @@ std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::
 std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t from, bool ignoreCase) {
   if (sought.size() > text.size()) return std::string_view::npos;
   if (!ignoreCase) {
-    // The library's search finds the candidates; a cursor that walks the
-    // characters, never backwards, tells the ones that start a character.
+    // The library's search finds the candidates. A candidate starts a
+    // character when the run of lead bytes right before it, back to a byte
+    // that ends a character or to a known start, is even; a run too long
+    // to count back is walked forwards from the last known start instead
+    // (never backwards twice over the same bytes).
+    constexpr std::size_t kMostBack = 64;
     std::size_t boundary = from;
     for (std::size_t at = text.find(sought, from); at != std::string_view::npos; at = text.find(sought, at + 1)) {
+      std::size_t k = at;
+      while (k > boundary && at - k < kMostBack && IsLeadByte(static_cast<unsigned char>(text[k - 1]))) --k;
+      if (k == boundary || !IsLeadByte(static_cast<unsigned char>(text[k - 1]))) {
+        if ((at - k) % 2 == 0) return at;
+        boundary = k;  // a character starts there
+        continue;
+      }
       boundary = BoundaryAtOrAfter(text, boundary, at);
       if (boundary == at) return at;
     }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr bool IsTextAscii(unsigned b) { return b == 0x09 || b == 0x0A || b == 0x0D || (b >= 0x20 && b <= 0x7E); }
@@ -101,6 +105,33 @@ bool MayHoldControl(std::uint64_t w) {
 
 bool IsPrintableAscii(std::uint64_t w) { return (w & kHighBits) == 0 && !MayHoldControl(w); }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time: whether any of them is a control byte.
+bool BlockHasControl(const unsigned char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed, the bytes of 0x80 and above are negative: below 0x20 and not negative.
+  const __m128i below20 =
+      _mm_and_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(block, _mm_set1_epi8(-1)));
+  const __m128i text = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(0x09)),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(0x0A))),
+                                    _mm_cmpeq_epi8(block, _mm_set1_epi8(0x0D)));
+  const __m128i control = _mm_or_si128(_mm_andnot_si128(text, below20), _mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F)));
+  return _mm_movemask_epi8(control) != 0;
+}
+
+// Eight units at a time, read little-endian: whether any high byte is one
+// of those that can make an illegal unit (see HasIllegalUnit).
+bool BlockMayHoldIllegal(const unsigned char* p) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i candidates = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(0x0A)), _mm_cmpeq_epi8(block, _mm_set1_epi8(0x0D))),
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xF8))),
+                                  _mm_set1_epi8(static_cast<char>(0xD8))),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xFF)))));
+  return (_mm_movemask_epi8(candidates) & 0xAAAA) != 0;  // the high bytes only
+}
+#endif
+
 bool HasControlByte(const unsigned char* b, std::size_t size) {
   static const auto kControl = [] {
     std::array<bool, 256> table{};
@@ -108,6 +139,11 @@ bool HasControlByte(const unsigned char* b, std::size_t size) {
     return table;
   }();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) {
+    if (BlockHasControl(b + i)) break;
+  }
+#endif
   for (; i + 8 <= size; i += 8) {
     if (!MayHoldControl(Word(b + i))) continue;
     for (std::size_t k = 0; k < 8; ++k) {
@@ -121,16 +157,22 @@ bool HasControlByte(const unsigned char* b, std::size_t size) {
 }
 
 // The illegal units of a buffer without control bytes, read little-endian:
-// what Reading::Add flags, less what needs a zero byte. Units of two
-// printable ASCII bytes are all legal, so whole words of them are passed over.
+// what Reading::Add flags, less what needs a zero byte. Only these high
+// bytes make an illegal unit: 0x0A and 0x0D (0x0A0D, 0x0D0A), the
+// surrogates' and 0xFF (0xFFFE, 0xFFFF); blocks without one are passed
+// over, as are units of two printable ASCII bytes.
 bool HasIllegalUnit(const unsigned char* b, std::size_t units) {
   for (std::size_t k = 0; k < units; ++k) {
+#if defined(__SSE2__)
+    if (k + 8 <= units && !BlockMayHoldIllegal(b + 2 * k)) {
+      k += 7;
+      continue;
+    }
+#endif
     if (k % 4 == 0 && k + 4 <= units && IsPrintableAscii(Word(b + 2 * k))) {
       k += 3;
       continue;
     }
-    // Only these high bytes make an illegal unit: 0x0A and 0x0D (0x0A0D,
-    // 0x0D0A), the surrogates' and 0xFF (0xFFFE, 0xFFFF).
     const unsigned hi = b[2 * k + 1];
     if (hi != 0x0A && hi != 0x0D && hi < 0xD8) continue;
     const unsigned u = hi << 8 | b[2 * k];
