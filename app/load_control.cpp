@@ -56,8 +56,10 @@ bool WaitForWorker() {
 // Appends are handed over in batches, in order: a call to the window thread
 // for every line would cost more than the line. A batch goes when it is
 // large, when it has waited a moment (so the box fills as the load goes and
-// a pause takes hold promptly), and at the end of the load, before the
-// worker ends.
+// a pause takes hold promptly), and at the end of the load. A batch is
+// handed over without waiting for the box to take it, so that the load goes
+// on meanwhile; the next one waits until it has (one batch at most is ever
+// on its way). Before the worker ends, the last one is in the box.
 class WindowOutputBox : public OutputBox {
  public:
   WindowOutputBox() = default;
@@ -66,6 +68,7 @@ class WindowOutputBox : public OutputBox {
 
   void SetContent(const Text& text) override {
     m_pending.clear();
+    window_thread::WaitForHanded();
     window_thread::Call([&] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.SetContent(text);
     });
@@ -79,11 +82,16 @@ class WindowOutputBox : public OutputBox {
 
   void Flush() {
     if (m_pending.empty()) return;
-    const Text batch = std::exchange(m_pending, Text());
-    window_thread::Call([&] {
+    window_thread::Hand([batch = std::exchange(m_pending, Text())] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(batch);
     });
     if (const std::function<void()> hold = load_control::testing::AfterBatch().Get()) hold();
+  }
+
+  // Until the last batch is in the box.
+  void Finish() {
+    Flush();
+    window_thread::WaitForHanded();
   }
 
  private:
@@ -122,7 +130,7 @@ int IsThreadRunning(HANDLE thread) {
 DWORD WINAPI WorkerEntry(void*) {
   WindowOutputBox box;
   LoadQuestionFile(WorkerLoadHost(), *g_json, box);
-  box.Flush();
+  box.Finish();
   return 0;
 }
 

@@ -22,6 +22,9 @@ struct Pending {
   bool abandoned = false;
 };
 
+// The call handed over last, while it waits or runs. Guarded by g_mutex.
+std::shared_ptr<Pending> g_handed;
+
 void Finish(const std::shared_ptr<Pending>& pending, bool failed) {
   std::lock_guard lock(g_mutex);
   pending->done = true;
@@ -84,6 +87,53 @@ bool Call(const std::function<void()>& fn) {
   });
 }
 
+bool WaitForHanded() {
+  if (!backend::HasRuntime()) return false;
+  if (IsWindowThread()) return !g_shutDown;  // what it handed over ran at once
+  thread_layer::SuspensionPoint();
+  std::unique_lock lock(g_mutex);
+  g_changed.wait(lock, [] { return !g_handed || g_handed->done || g_shutDown; });
+  return !g_shutDown;
+}
+
+bool Hand(std::function<void()> fn) {
+  if (!backend::HasRuntime()) return false;
+  if (IsWindowThread()) {
+    if (g_shutDown) return false;
+    try {
+      fn();
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  if (!WaitForHanded()) return false;
+  auto pending = std::make_shared<Pending>();
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_shutDown) return false;
+    g_handed = pending;
+  }
+  const bool posted = backend::Post([pending, fn = std::move(fn)] {
+    {
+      std::lock_guard lock(g_mutex);
+      if (g_shutDown) return;
+    }
+    try {
+      fn();
+    } catch (...) {
+      Finish(pending, true);
+      return;
+    }
+    Finish(pending, false);
+  });
+  if (!posted) {
+    Finish(pending, true);
+    return false;
+  }
+  return true;
+}
+
 void Shutdown() {
   std::lock_guard lock(g_mutex);
   g_shutDown = true;
@@ -93,6 +143,7 @@ void Shutdown() {
 void Restart() {
   std::lock_guard lock(g_mutex);
   g_shutDown = false;
+  g_handed.reset();
 }
 
 }  // namespace window_thread

@@ -21,6 +21,20 @@ bool IsWindowThread();
 // An exception that leaves fn is caught there and gives false.
 bool Call(const std::function<void()>& fn);
 
+// Hands fn to the window thread without waiting for it to run, once the
+// one handed over before it (from any thread) has run: at most one waits at
+// a time, so a caller that produces faster than the window takes runs at
+// most one ahead, and the handed calls run in order. fn keeps what it needs
+// (it outlives the caller's stack). Gives false without handing fn over
+// when there is no GUI runtime or it has shut down; a caller waiting at
+// shut-down is released with false. On the window thread it runs fn at
+// once.
+bool Hand(std::function<void()> fn);
+
+// Waits until the call handed over last has run; false when the runtime
+// shut down first.
+bool WaitForHanded();
+
 // Called once when a request has its answer, on the window thread.
 using Done = std::function<void()>;
 

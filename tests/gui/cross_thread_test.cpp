@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "gui/session.h"
 #include "gui/test_form.h"
@@ -122,6 +123,51 @@ TEST_F(CrossThreadTest, ARequestOpenAtShutDownReleasesItsCaller) {
   worker.join();
   EXPECT_EQ(answer, std::nullopt);
   answerLater(3);  // an answer after the release goes nowhere
+}
+
+// Handed over, a call does not hold its caller until it runs: the caller
+// goes on while the window thread is busy, but never more than one call
+// ahead, and the calls run in the order they were handed over.
+TEST_F(CrossThreadTest, HandedCallsRunInOrderWithTheCallerAtMostOneAhead) {
+  std::vector<int> ran;
+  std::atomic<int> handed = 0;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    for (int i = 0; i < 5; ++i) {
+      window_thread::Hand([&ran, i] { ran.push_back(i); });
+      ++handed;
+    }
+    window_thread::WaitForHanded();
+    done = true;
+  });
+  // Nothing dispatches yet: the first call was handed over and waits, the
+  // second waits for it.
+  for (int i = 0; i < 100 && handed < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(handed, 1) << "a caller ran more than one call ahead of the window thread";
+  EXPECT_TRUE(ran.empty());
+  PumpUntil([&] { return static_cast<bool>(done); }, std::chrono::seconds(10));
+  ASSERT_TRUE(done);
+  worker.join();
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4})) << "WaitForHanded returned before the last had run";
+}
+
+TEST_F(CrossThreadTest, ACallerWaitingToHandOverIsReleasedAtShutDown) {
+  std::atomic<int> results = 0, handedOver = 0;
+  auto call = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 2; ++i) {
+      if (window_thread::Hand([] {})) ++handedOver;
+      ++results;
+    }
+    return window_thread::WaitForHanded();
+  });
+  for (int i = 0; i < 100 && results < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(results, 1) << "the second call waits for the first";
+  TestRuntime().ShutDown();
+  ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_FALSE(call.get());
+  EXPECT_EQ(handedOver, 1);
 }
 
 }  // namespace
