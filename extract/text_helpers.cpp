@@ -58,6 +58,6 @@ Text TextBetween(std::string_view text, const Text& startMarker, const Text& end
 json::JsonText TextBetween(const json::JsonText& text, const Text& startMarker, const Text& endMarker,
                            int startPosition, bool ignoreCase) {
   const std::optional<TextRange> range = FindBetween(text, startMarker, endMarker, startPosition, ignoreCase);
-  if (!range) return {};
+  if (!range) return text.Piece(0, 0);  // empty, but still cut out of the text
   return text.Piece(range->offset, range->length);
 }

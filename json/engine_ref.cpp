@@ -63,7 +63,11 @@ bool IsJson(const Text& text) {
 
 class Instance {
  public:
-  explicit Instance(Text rootName) : m_rootName(std::move(rootName)), m_document(EmptyObject()) {}
+  // The root's name is "da" in every object: only another name is copied.
+  explicit Instance(const Text& rootName)
+      : m_otherName(rootName == kRootName ? Text() : rootName),
+        m_rootName(rootName == kRootName ? kRootName : m_otherName),
+        m_document(EmptyObject()) {}
 
   const native::Value* Document() const { return m_real ? nullptr : m_document.value; }
   native::HeldValue HeldDocument() const { return m_real ? native::HeldValue() : m_document; }
@@ -83,10 +87,9 @@ class Instance {
     if (!m_engine) return m_engine;  // every call fails from now on
     m_engine.SelectLanguage("JavaScript");
     if (!m_engine.AddProgram(SupportProgram())) m_engine.AddCode(SupportScript());
-    m_engine.EvalBool("var " + m_rootName +
-                      " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
+    m_engine.EvalBool("var " + Name() + " = {}, str_Code = String.fromCharCode(9216), str_reg = new RegExp(str_Code, 'g')");
     if (parsed) EvaluateDocument(*parsed);
-    if (m_cleared) m_engine.EvalBool(m_rootName + " = {}");
+    if (m_cleared) m_engine.EvalBool(Name() + " = {}");
     return m_engine;
   }
 
@@ -95,12 +98,12 @@ class Instance {
   // which gives the same value for any text the native reading takes.
   void EvaluateDocument(const Text& text) {
     script_engine::Engine& engine = Real();
-    engine.EvalBool("var " + m_rootName + " = null");
+    engine.EvalBool("var " + Name() + " = null");
     m_evaluationFailure = script_engine::Failure::None;
-    if (engine.AddCode("var " + m_rootName + " = eval(" + text + ")")) return;
+    if (engine.AddCode("var " + Name() + " = eval(" + text + ")")) return;
     m_evaluationFailure = engine.LastFailure();
     if (m_evaluationFailure != script_engine::Failure::TooLarge || !IsJson(text)) return;
-    if (engine.AddCode("var " + m_rootName + " = JSON.parse(" + StringLiteral(text) + ")")) {
+    if (engine.AddCode("var " + Name() + " = JSON.parse(" + StringLiteral(text) + ")")) {
       m_evaluationFailure = script_engine::Failure::None;
     } else {
       m_evaluationFailure = engine.LastFailure();
@@ -114,8 +117,8 @@ class Instance {
     return Parsed(std::move(value));
   }
 
-  std::optional<bool> ParseNatively(Text&& text) {
-    if (!CanHoldNatively() || ListsThroughTheEngine().Get()) return std::nullopt;
+  std::optional<bool> ParseNatively(Text&& text, bool cutFromHandedText) {
+    if (!CanHoldNatively() || (ListsThroughTheEngine().Get() && !cutFromHandedText)) return std::nullopt;
     if (text.empty()) return Parsed(RootOf(native::Document::Undefined()));  // eval() gives undefined
     const std::size_t memory = native::MemoryFor(text.size());
     std::shared_ptr<const native::Document> parsed = native::Parse(text, memory);
@@ -138,10 +141,12 @@ class Instance {
   }
 
  private:
+  Text Name() const { return Text(m_rootName); }
+
   // A real instance stays real. (A value shared with the object that
   // handed out its text is held natively even when lists go through the
   // engine: the engine wrote that text.)
-  bool CanHoldNatively() const { return !m_real && m_rootName == "da"; }
+  bool CanHoldNatively() const { return !m_real && m_rootName == kRootName; }
 
   bool Parsed(native::HeldValue document) {
     m_document = std::move(document);
@@ -161,7 +166,9 @@ class Instance {
     return native::JsonText(*held.value).value_or(Text());
   }
 
-  Text m_rootName;
+  static constexpr std::string_view kRootName = "da";
+  Text m_otherName;
+  std::string_view m_rootName;
   bool m_real = false;
   native::HeldValue m_document;  // while not real
   bool m_parsed = false;
@@ -216,9 +223,9 @@ std::optional<bool> EngineRef::ParseShared(native::HeldValue value) {
   return m_instance->ParseShared(std::move(value));
 }
 
-std::optional<bool> EngineRef::ParseNatively(Text&& text) {
+std::optional<bool> EngineRef::ParseNatively(Text&& text, bool cutFromHandedText) {
   if (!m_instance) return std::nullopt;
-  return m_instance->ParseNatively(std::move(text));
+  return m_instance->ParseNatively(std::move(text), cutFromHandedText);
 }
 
 std::optional<bool> EngineRef::ClearNatively() {

@@ -67,8 +67,10 @@ class EngineRef {
   // that the engine would read as the same value: gives whether the root is
   // neither null nor undefined. Nothing when the text needs the engine; the
   // text is then left as it was, and the instance unchanged. A text read is
-  // kept without a copy.
-  std::optional<bool> ParseNatively(Text&& text);
+  // kept without a copy. A text cut out of one that an object handed out
+  // is read so even when lists go through the engine (it is the engine's
+  // own writing when they do).
+  std::optional<bool> ParseNatively(Text&& text, bool cutFromHandedText = false);
   // The same for a value that an object handed out the text of (see
   // JsonText), taken as it stands.
   std::optional<bool> ParseShared(native::HeldValue value);

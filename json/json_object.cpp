@@ -115,17 +115,19 @@ void JsonObject::Init() {
 
 bool JsonObject::Parse(const Text& text) { return Parse(Text(text)); }
 
-bool JsonObject::Parse(Text&& text) {
+bool JsonObject::Parse(Text&& text) { return ParseOwnText(std::move(text), false); }
+
+bool JsonObject::ParseOwnText(Text&& text, bool cutFromHandedText) {
   if (!RenewEngine()) return false;
   if (const std::size_t nul = text.find('\0'); nul != Text::npos) text.resize(nul);
   // A text that the native reading does not take is left as it was.
-  if (std::optional<bool> parsed = m_engine.ParseNatively(std::move(text))) return *parsed;
+  if (std::optional<bool> parsed = m_engine.ParseNatively(std::move(text), cutFromHandedText)) return *parsed;
   return Evaluate(text);
 }
 
 bool JsonObject::Parse(const json::JsonText& text) {
   json::native::HeldValue shared = text.Value();
-  if (!shared) return Parse(Text(text.View()));
+  if (!shared) return ParseOwnText(Text(text.View()), text.HandedOut());
   if (!RenewEngine()) return false;
   if (std::optional<bool> parsed = m_engine.ParseShared(std::move(shared))) return *parsed;
   return Evaluate(Text(text.View()));

@@ -91,6 +91,7 @@ class JsonObject {
   Text EngineJsonOf(const Text& expression);
   json::JsonText SharedJsonOf(const json::native::Reached& at);
   json::JsonText EngineJsonText(Text written);
+  bool ParseOwnText(Text&& text, bool cutFromHandedText);
   bool RenewEngine();
   bool Evaluate(const Text& text);
 };

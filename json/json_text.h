@@ -40,6 +40,9 @@ class JsonText {
   // The list or object whose JSON text this is, when parsing it gives that
   // very value again; nothing otherwise.
   native::HeldValue Value() const;
+  // Whether an object handed the text out (or it is cut out of one that
+  // an object did).
+  bool HandedOut() const { return m_value != nullptr || m_document != nullptr; }
   // The text of the whole document, and its root.
   static JsonText OfDocument(std::shared_ptr<const native::Document> document);
 

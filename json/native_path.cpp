@@ -1,6 +1,7 @@
 #include "json/native_path.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -9,9 +10,17 @@ namespace {
 
 using Kind = Value::Kind;
 
-bool IsIdentifierStart(char c) {
+constexpr bool IsIdentifierStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
 }
+
+// The same, and digits, as a table: a path's names are scanned a character
+// at a time.
+constexpr std::array<bool, 256> kIdentifierChars = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = IsIdentifierStart(static_cast<char>(c)) || (c >= '0' && c <= '9');
+  return table;
+}();
 
 Reached MemberStep(Reached at, std::string_view name) {
   if (at.outcome != Reached::Outcome::Value) return at;
@@ -31,7 +40,7 @@ Reached MemberStep(Reached at, std::string_view name) {
 
 }  // namespace
 
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+bool IsIdentifierChar(char c) { return kIdentifierChars[static_cast<unsigned char>(c)]; }
 
 Reached Index(Reached at, long long index) {
   if (at.outcome != Reached::Outcome::Value) return at;

@@ -14,6 +14,7 @@
 
 #include "json/native_value.h"
 #include "json/number_text.h"
+#include "platform/core/byte_runs.h"
 #include "platform/core/codepage.h"
 
 namespace json::native {
@@ -50,11 +51,17 @@ class PlainCharacters {
       for (unsigned second = 0; second < 0x100; ++second) {
         const char16_t unit = Cp936Decode(static_cast<unsigned char>(lead), static_cast<unsigned char>(second));
         const unsigned k = (lead - 0x81) * 256 + second;
-        if (IsPlainUnit(unit) && Cp936Encode(unit) == (lead << 8 | second)) m_pair[k / 64] |= std::uint64_t{1} << (k % 64);
+        if (IsPlainUnit(unit) && Cp936Encode(unit) == (lead << 8 | second)) {
+          m_pair[k / 64] |= std::uint64_t{1} << (k % 64);
+        } else if (second >= 0x81 && second <= 0xFE) {
+          m_leadPairsPlain = false;
+        }
       }
     }
   }
   bool Single(unsigned char b) const { return m_single[b]; }
+  // Whether every pair of two lead bytes is plain (Windows' table has them so).
+  bool LeadPairsPlain() const { return m_leadPairsPlain; }
   bool Pair(unsigned char lead, unsigned char second) const {
     const unsigned k = (lead - 0x81u) * 256u + second;
     return (m_pair[k / 64] >> (k % 64)) & 1;
@@ -63,6 +70,7 @@ class PlainCharacters {
  private:
   std::bitset<256> m_single;
   std::uint64_t m_pair[126 * 256 / 64] = {};
+  bool m_leadPairsPlain = true;
 };
 
 const PlainCharacters& Plain() {
@@ -195,8 +203,14 @@ class Parser {
       }
       // A run of characters from 0x80 on (Chinese text): a lead byte takes
       // the next byte with it, whatever it is (a quote too), as the engine
-      // reads it.
-      do {
+      // reads it. Pairs of lead bytes go sixteen bytes at a time where all
+      // of them are plain.
+      while (at < size && text[at] >= 0x80) {
+        if (m_plain.LeadPairsPlain()) {
+          const std::size_t leads = byte_runs::Lead(text + at, size - at);
+          at += leads - leads % 2;
+          if (at >= size || text[at] < 0x80) break;
+        }
         if (IsLead(text[at])) {
           if (at + 1 >= size) return false;
           plain &= m_plain.Pair(text[at], text[at + 1]);
@@ -205,7 +219,7 @@ class Parser {
           plain &= m_plain.Single(text[at]);
           ++at;
         }
-      } while (at < size && text[at] >= 0x80);
+      }
     }
     const std::string_view raw = m_text.substr(start, at - start);
     m_at = at + 1;  // past the closing quote
@@ -458,12 +472,6 @@ class Parser {
 };
 
 }  // namespace
-
-bool Chars::Is(std::string_view ascii) const {
-  if (!wide) return bytes() == ascii;
-  const std::u16string_view u = units();
-  return u.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), u.begin());
-}
 
 const Value* Value::Find(std::string_view ascii) const {
   for (const Member& m : Members()) {

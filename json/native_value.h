@@ -39,8 +39,18 @@ struct Chars {
   bool operator==(const Chars& other) const {
     return wide == other.wide && (wide ? units() == other.units() : bytes() == other.bytes());
   }
-  // Equal to a name of ASCII letters and digits.
-  bool Is(std::string_view ascii) const;
+  // Equal to a name of ASCII letters and digits. (Names are short: a loop,
+  // not a call.)
+  bool Is(std::string_view ascii) const {
+    if (length != ascii.size()) return false;
+    for (std::size_t k = 0; k < ascii.size(); ++k) {
+      if ((wide ? static_cast<const char16_t*>(data)[k] : static_cast<const unsigned char*>(data)[k]) !=
+          static_cast<unsigned char>(ascii[k])) {
+        return false;
+      }
+    }
+    return true;
+  }
 };
 
 // Kept small (32 bytes): a page of 50,000 questions has a million values.

@@ -69,4 +69,22 @@ inline std::size_t High(const unsigned char* p, std::size_t n) {
   return i;
 }
 
+// How many bytes from p on are 0x81 to 0xFE (the lead bytes of code page
+// 936), at most n: in such a run that starts a character, the characters
+// are pairs of such bytes.
+inline std::size_t Lead(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // As signed bytes, 0x81 to 0xFE are -127 to -2.
+  const __m128i below = _mm_set1_epi8(-128), above = _mm_set1_epi8(-1);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int leads = _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above)));
+    if (leads != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(~leads)));
+  }
+#endif
+  while (i < n && p[i] >= 0x81 && p[i] <= 0xFE) ++i;
+  return i;
+}
+
 }  // namespace byte_runs

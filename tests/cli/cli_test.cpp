@@ -190,6 +190,52 @@ TEST(Cli, ALongTextComesOutWholeAndInOrder) {
             test_files::Gbk(longText) + ReadFile(kPages / "basic-expected-gbk.txt"));
 }
 
+// Real lists are larger than fixtures: 20,000 questions with a 19-digit id
+// each render whole on the fast path, through the engine (--one-engine), and
+// as a script list, which only the engine reads.
+TEST(Cli, LargeListsWithLongNumbersRenderWholeOnEveryPath) {
+  const support::TemporaryFolder folder("cli-large");
+  const std::string ids = folder.Write("ids.html", sample::GeneratedPage(20000, {.ids = true})).string();
+  const std::string script =
+      folder.Write("script.html", sample::GeneratedPage(20000, {.ids = true, .script = true})).string();
+  const std::string expected = sample::GeneratedPageTextUtf8(20000);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{ids}, {"--one-engine", ids}, std::vector<std::string>{script}}) {
+    const CliRun run = RunInProcess(args);
+    EXPECT_EQ(run.status, kCliOk) << args.front() << ": " << run.err;
+    EXPECT_TRUE(run.out == expected) << args.front() << ": " << run.out.size() << " bytes, " << expected.size()
+                                     << " expected";
+  }
+}
+
+// A list with more distinct strings than the engine's compiler takes (65,535
+// constants): as JSON it is read all the same, also through the engine
+// (whose JSON.parse takes it); as a script it cannot be, and says so.
+TEST(Cli, AListTooLargeToCompileIsReadAsJsonAndReportedAsAScript) {
+  std::string list = "[", expected;
+  for (int q = 0; q < 70000; ++q) {
+    list += (q ? ",{\"question\":\"q" : "{\"question\":\"q") + std::to_string(q) + "\",\"num\":" + std::to_string(q) + "}";
+    expected += std::to_string(q) + "、q" + std::to_string(q) + "\r\n\r\n\r\n";
+  }
+  list += "]";
+  auto page = [](const std::string& questionList) {
+    return "<p>\"depTypeCode\":\"root_xuefks_xy_wsjs\"<input type='hidden' value = '" + questionList +
+           "' id='questoinList'/></p>\r\n";
+  };
+  const support::TemporaryFolder folder("cli-too-large");
+  const std::string json = folder.Write("json.html", page(list)).string();
+  const std::string script = folder.Write("script.html", page("(function(){return " + list + "})()")).string();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{json}, {"--one-engine", json}}) {
+    const CliRun run = RunInProcess(args);
+    EXPECT_EQ(run.status, kCliOk) << args.front() << ": " << run.err;
+    EXPECT_TRUE(run.out == expected) << args.front() << ": " << run.out.substr(0, 200);
+  }
+  const CliRun tooLarge = RunInProcess({script});
+  EXPECT_EQ(tooLarge.status, kCliNoQuestionList);
+  EXPECT_NE(tooLarge.err.find("too large for the script engine"), std::string::npos) << tooLarge.err;
+  EXPECT_EQ(tooLarge.out, Utf8(kNoQuestions));
+}
+
 // A stream that can take nothing, like a full disk.
 class FullBuffer : public std::streambuf {
  protected:

@@ -13,18 +13,20 @@ std::string Question(int q) {
 
 }  // namespace
 
-std::string GeneratedPage(int questions) {
-  std::string list = "[";
+std::string GeneratedPage(int questions, PageShape shape) {
+  std::string list = shape.script ? "(function(){return [" : "[";
   for (int q = 1; q <= questions; ++q) {
     if (q > 1) list += ",";
-    list += "{\"question\":\"" + Question(q) + "\",\"lpQuestionAnswerList\":[";
+    list += "{\"question\":\"" + Question(q) + "\",";
+    if (shape.ids) list += "\"id\":" + std::to_string(1234567890123456789ll + 7ll * q) + ",";
+    list += "\"lpQuestionAnswerList\":[";
     for (int o = 0; o < 4; ++o) {
       if (o > 0) list += ",";
       list += std::string("{\"optionNum\":\"") + kLabels[o] + "\",\"contentType\":\"" + kOptions[o] + "\"}";
     }
     list += "],\"num\":" + std::to_string(q) + "}";
   }
-  list += "]";
+  list += shape.script ? "]})()" : "]";
   return "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>法考练习</title></head>\r\n<body>\r\n"
          "<div id=\"app\"><script>var cfg = {\"depTypeCode\":\"root_xuefks_xy_wsjs\",\"paperId\":\"P1\"};</script>"
          "<input type='hidden' value = '" +

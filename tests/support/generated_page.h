@@ -6,8 +6,16 @@
 
 namespace sample {
 
+// How the list is written besides its questions: a 19-digit "id" in every
+// question (never shown, as sites' own ids), or the list as a script that
+// returns it (read only by the script engine).
+struct PageShape {
+  bool ids = false;
+  bool script = false;
+};
+
 // A page of that many questions, four options each; question q is numbered q.
-std::string GeneratedPage(int questions);
+std::string GeneratedPage(int questions, PageShape shape = {});
 
 // What the box shows for it, in UTF-8.
 std::string GeneratedPageTextUtf8(int questions);
