@@ -94,6 +94,20 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
   EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
 }
 
+// Through the engine (as a list that is a script is read), every page ends
+// the same way.
+TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
+  const hostile::ListCase& c = GetParam();
+  const Outcome o = RunBounded({"--one-engine", Write("page.html", PageWithList(c.list))});
+  EXPECT_EQ(o.status, c.status);
+  if (c.outIsPrefix) {
+    EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
+  } else {
+    EXPECT_EQ(o.out, c.out);
+  }
+  EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HostileLists, testing::ValuesIn(hostile::ListCases()),
                          [](const testing::TestParamInfo<hostile::ListCase>& info) {
                            return std::string(info.param.name);

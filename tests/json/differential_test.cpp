@@ -8,6 +8,7 @@
 
 #include "extract/load_question_file.h"
 #include "support/json_observe.h"
+#include "support/generated_page.h"
 #include "support/random_json.h"
 #include "support/test_files.h"
 
@@ -86,6 +87,33 @@ TEST(FastPathAgainstOneEngine, RandomJsonReadsAlike) {
     const Text text = random_json::Document(random);
     ASSERT_EQ(Difference(text), std::nullopt) << "round " << round << ": " << testing::PrintToString(text);
   }
+}
+
+// Generated pages as sites write them, with what takes a list off the
+// page's own text: long ids, floats, escapes, members in other orders.
+TEST(FastPathAgainstOneEngine, GeneratedListsRenderAlike) {
+  struct Case {
+    const char* what;
+    Text list;
+  };
+  auto cut = [](const std::string& page) {
+    const std::size_t from = page.find("value = '") + 9;
+    return test_files::Gbk(page.substr(from, page.find("' id='questoinList'") - from));
+  };
+  const Case cases[] = {
+      {"ids", cut(sample::GeneratedPage(12, {.ids = true}))},
+      {"a script", cut(sample::GeneratedPage(12, {.ids = true, .script = true}))},
+      {"floats and escapes",
+       R"([{"question":"法考\/q
+1","w":1.50,"x":-0.0,"y":1e21,"z":5e-324,"lpQuestionAnswerList":)"
+       R"([{"optionNum":"A","contentType":"A中\""},{"optionNum":1.0e1,"contentType":"␀"}],"num":1e0}])"},
+      {"members in other orders",
+       R"([{"num":1,"question":"a","lpQuestionAnswerList":[{"optionNum":"A"}]},)"
+       R"({"lpQuestionAnswerList":[{"contentType":"c","optionNum":"B","num":2}],"num":2,"question":"b"},)"
+       R"({"2":"x","question":"c","lpQuestionAnswerList":[],"num":3,"question":"d"}])"},
+      {"spaces", R"([ { "question" : "q" , "lpQuestionAnswerList" : [ { "optionNum" : "A" } ] , "num" : 1 } ])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RenderingDifference(c.list), std::nullopt) << c.what;
 }
 
 TEST(FastPathAgainstOneEngine, RandomQuestionListsRenderAlike) {

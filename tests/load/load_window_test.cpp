@@ -46,14 +46,15 @@ using test_files::ReadFile;
 
 std::string PagePath(const char* name) { return (kPages / name).string(); }
 
-// A page large enough that its load is watched as it goes: written once per
-// test program, with the text the box must show for it.
+// A page large enough that its load is watched as it goes, with a 19-digit
+// id in every question as sites write them: written once per test program,
+// with the text the box must show for it.
 constexpr int kLargePageQuestions = 20000;
 // Written once per test program, kept until its end.
 std::string LargePagePath() {
   static const support::TemporaryFolder folder("large-page");
   static const std::string path =
-      folder.Write("large.html", sample::GeneratedPage(kLargePageQuestions)).string();
+      folder.Write("large.html", sample::GeneratedPage(kLargePageQuestions, {.ids = true})).string();
   return path;
 }
 Text LargePageExpected() { return test_files::Gbk(sample::GeneratedPageTextUtf8(kLargePageQuestions)); }
@@ -119,6 +120,25 @@ TEST_F(LoadWindowTest, Utf16NoticeAnsweredLateThenASecondLoad) {
   again.ChoosesFile(PagePath("basic-gbk.html"), 300ms);
   ClickLoad();
   ASSERT_TRUE(PumpUntil([&] { return again.Done() && Tidied(); }));
+  EXPECT_EQ(Box(), BasicExpected());
+}
+
+// A press while the box still takes a long load's text: the second load
+// waits for the first to end, then shows its own text alone, whole.
+TEST_F(LoadWindowTest, ASecondLoadRightAfterALongOneShowsOnlyItsOwn) {
+  Person person;
+  Text during;
+  person.ChoosesFile(LargePagePath())
+      .When([] { return g_workerThread && !TheMainWindow()->编辑框2.Content().empty(); },
+            [&] {
+              during = Box();
+              ClickLoad();  // waits, dispatching, for the first load
+            })
+      .ChoosesFile(PagePath("basic-gbk.html"), 300ms);
+  ClickLoad();
+  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
+  EXPECT_FALSE(during.empty());
+  EXPECT_NE(during, LargePageExpected()) << "the second press came in the middle of the first load";
   EXPECT_EQ(Box(), BasicExpected());
 }
 

@@ -189,7 +189,21 @@ std::optional<std::string> Difference(const Text& text, Depth depth) {
 }
 
 std::optional<std::string> RenderingDifference(const Text& questionList) {
-  return BothWays([&] { return ObserveRendering(questionList); });
+  auto observe = [&] { return ObserveRendering(questionList); };
+  if (std::optional<std::string> difference = BothWays(observe)) return difference;
+  // And through the engine, as a list that is a script is read: the list
+  // in an engine, what is made of its items shared with them.
+  const Counted fast = Count(observe);
+  Counted engine;
+  {
+    ScopedOverride<bool> throughTheEngine(json::ListsThroughTheEngine(), true);
+    engine = Count(observe);
+  }
+  if (engine.engines == 0) return "the run through the engine made no engine instance";
+  if (std::optional<std::string> difference = FirstDifference(fast.lines, engine.lines)) {
+    return "through the engine: " + *difference;
+  }
+  return std::nullopt;
 }
 
 std::uint64_t EnginesMadeOnTheFastPath(const Text& text, Depth depth) {

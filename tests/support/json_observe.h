@@ -30,6 +30,7 @@ std::vector<std::string> ObserveRendering(const Text& questionList);
 // That the one-engine run made an engine instance for every object it made
 // is checked too: when it did not, that is the difference reported.
 std::optional<std::string> Difference(const Text& text, Depth depth = {});
+// A rendering is also compared with the path through the engine.
 std::optional<std::string> RenderingDifference(const Text& questionList);
 
 // The engine instances that the reads of Observe (no writes), or a
