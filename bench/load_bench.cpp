@@ -8,7 +8,7 @@
 // runs in a process of its own, so that peak memory (ru_maxrss) figures do
 // not mix. It ends by saying "goals met" or which goals are missed.
 //
-//   bench_load_bench [--sizes 100,2000,10000,50000] [--runs 7] [--keep DIR] [--windows EXE]
+//   bench_load_bench [--sizes 100,2000,10000,20000,50000] [--runs 7] [--keep DIR] [--windows EXE]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +56,7 @@ struct Run {
   double ms = 0;
   double cpuMs = 0;   // user and system time of the process and its children
   double gapMs = 0;   // the window: the longest its thread was busy during the load
+  double firstTextMs = 0;  // the window: from the dialog's close to its first text
   long peakKiB = 0;
 };
 
@@ -62,6 +64,7 @@ struct Series {
   bool ok = false;
   double medianMs = 0;
   double medianCpuMs = 0;
+  double medianFirstTextMs = 0;
   double longestGapMs = 0;
   long peakKiB = 0;
 };
@@ -73,17 +76,19 @@ double Median(std::vector<double> values) {
 
 Series Summarise(const std::vector<Run>& runs) {
   if (runs.empty()) return {};
-  Series series{true, 0, 0, 0, 0};
-  std::vector<double> times, cpu;
+  Series series{true, 0, 0, 0, 0, 0};
+  std::vector<double> times, cpu, first;
   for (const Run& run : runs) {
     series.ok = series.ok && run.ok;
     times.push_back(run.ms);
     cpu.push_back(run.cpuMs);
+    first.push_back(run.firstTextMs);
     series.longestGapMs = std::max(series.longestGapMs, run.gapMs);
     series.peakKiB = std::max(series.peakKiB, run.peakKiB);
   }
   series.medianMs = Median(times);
   series.medianCpuMs = Median(cpu);
+  series.medianFirstTextMs = Median(first);
   return series;
 }
 
@@ -105,16 +110,21 @@ bool OnPath(const char* program) {
 }
 
 // The program with its output into a file: wall time and peak memory.
-Run Spawn(std::vector<std::string> argv, const fs::path& output) {
+// extraEnvironment ("NAME=value") is added to this process's.
+Run Spawn(std::vector<std::string> argv, const fs::path& output, std::vector<std::string> extraEnvironment = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  for (std::string& e : extraEnvironment) environment.push_back(e.data());
+  environment.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   Run run;
   int status = 0;
@@ -134,6 +144,7 @@ Run Spawn(std::vector<std::string> argv, const fs::path& output) {
 
 struct WindowLoad {
   double ms = -1;
+  double firstTextMs = -1;  // from the dialog's close to the first text in the box
   double longestGapMs = 0;
 };
 
@@ -152,7 +163,12 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
     auto* load = frame ? frame->findChild<QPushButton*>(QString::fromUtf8("按钮1")) : nullptr;
     if (!load) return result;
 
-    std::optional<Clock::time_point> closed, ended;
+    std::optional<Clock::time_point> closed, ended, firstText;
+    auto* box = frame->findChild<QPlainTextEdit*>();
+    if (!box) return result;
+    QObject::connect(box, &QPlainTextEdit::textChanged, [&] {
+      if (closed && !firstText && !box->document()->isEmpty()) firstText = Clock::now();
+    });
     support::Person person;
     person
         .Sees<QFileDialog>([&](QFileDialog& dialog) {
@@ -180,6 +196,7 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     while (!ended && Clock::now() < deadline) gui::WaitWithMessagePump(5);
     if (ended) result.ms = std::chrono::duration<double, std::milli>(*ended - *closed).count();
+    if (firstText) result.firstTextMs = std::chrono::duration<double, std::milli>(*firstText - *closed).count();
     StopWorkerForExit();
   }
   ReleaseGlobals();
@@ -193,7 +210,8 @@ Run MeasureWindow(const fs::path& page) {
   if (pid == 0) {
     close(fds[0]);
     const WindowLoad load = MeasureWindowLoad(page);
-    const std::string report = std::to_string(load.ms) + " " + std::to_string(load.longestGapMs);
+    const std::string report =
+        std::to_string(load.ms) + " " + std::to_string(load.longestGapMs) + " " + std::to_string(load.firstTextMs);
     const bool written = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(written ? 0 : 1);
   }
@@ -208,8 +226,9 @@ Run MeasureWindow(const fs::path& page) {
   if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     char* rest = nullptr;
     run.ms = std::strtod(report.c_str(), &rest);
-    run.gapMs = std::strtod(rest, nullptr);
-    run.ok = run.ms >= 0;
+    run.gapMs = std::strtod(rest, &rest);
+    run.firstTextMs = std::strtod(rest, nullptr);
+    run.ok = run.ms >= 0 && run.firstTextMs >= 0;
     run.peakKiB = usage.ru_maxrss;
   }
   return run;
@@ -269,7 +288,7 @@ std::vector<std::string> WineArgs(const fs::path& exe, const std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes = {100, 2000, 10000, 50000};
+  std::vector<int> sizes = {100, 2000, 10000, 20000, 50000};
   int runs = 7;
   fs::path keep, windowsCli;
   for (int i = 1; i < argc; ++i) {
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
       windowsCli = fs::absolute(argv[++i]);
     } else {
       std::fprintf(stderr,
-                   "usage: bench_load_bench [--sizes 100,2000,10000,50000] [--runs 7] [--keep DIR] "
+                   "usage: bench_load_bench [--sizes 100,2000,10000,20000,50000] [--runs 7] [--keep DIR] "
                    "[--windows build-windows-x64/app/examtext-cli.exe]\n");
       return 64;
     }
@@ -298,13 +317,20 @@ int main(int argc, char** argv) {
   const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("examtext-load-bench-" + std::to_string(getpid())) : keep;
   fs::create_directories(dir);
 
+  // The Windows program's CPU against the Linux one's: a 32-bit build
+  // under Wine pays more for its 64-bit arithmetic.
+  const bool windows32 = windowsCli.string().find("x86") != std::string::npos;
+  const double windowsGoal = windows32 ? 2.0 : 1.5;
   std::printf("median of %d runs each; times in ms; gap = the longest the window thread was busy during a load; "
-              "peak = ru_maxrss in MiB; the window runs offscreen\n", runs);
-  std::printf("goals: cli <= 0.1 x the faster peer from 2,000 questions on; window <= 20 ms at 2,000 and <= 100 ms "
-              "at 10,000, gap <= 50 ms; peaks <= 256 MiB + 16 x page%s\n\n",
-              windowsCli.empty() ? "" : "; Windows CPU per page (less Wine's start) <= 1.5 x Linux");
-  std::printf("%9s %8s | %8s %7s %6s | %8s %8s %8s | %9s %6s | %8s %8s %8s", "questions", "page MiB", "cli", "cat",
-              "x cat", "jq", "python", "cli/best", "window", "gap", "cli peak", "win peak", "limit");
+              "first = from the dialog's close to the first text in the box; peak = ru_maxrss in MiB; the window "
+              "runs offscreen\n", runs);
+  std::printf("goals: cli <= 0.1 x the faster peer from 2,000 questions on, <= 30 x cat at 50,000; window first text "
+              "<= 50 ms and last line <= cli + 100 ms at 10,000, gap <= 50 ms; cli peak <= 2 x page + 32 MiB at "
+              "50,000, window peak <= 256 MiB + 16 x page; ids: <= 1.3 x the page without at 2,000 and 10,000, "
+              "and the same text at every size, through the engine too%s\n\n",
+              windowsCli.empty() ? "" : Format("; Windows CPU per page (less Wine's start) <= %.1f x Linux", windowsGoal).c_str());
+  std::printf("%9s %8s | %8s %7s %6s | %8s %8s %8s | %9s %6s %6s | %8s %8s %8s", "questions", "page MiB", "cli", "cat",
+              "x cat", "jq", "python", "cli/best", "window", "first", "gap", "cli peak", "win peak", "limit");
   if (!windowsCli.empty()) std::printf(" | %8s %8s %8s %5s", "cpu lin", "start", "cpu win", "ratio");
   std::printf(" | %s\n", "same text");
 
@@ -314,38 +340,53 @@ int main(int argc, char** argv) {
   const std::vector<std::string> startArgs = windowsCli.empty() ? std::vector<std::string>{}
                                                                 : WineArgs(windowsCli, {"--version"});
   Goals goals;
+  struct IdFigures {
+    int size;
+    Series plain, ids, engine;
+    bool same = false;
+  };
+  std::vector<IdFigures> idFigures;
   for (int size : sizes) {
     const fs::path page = dir / ("page-" + std::to_string(size) + ".html");
     std::ofstream(page, std::ios::binary) << sample::GeneratedPage(size);
-    sync();  // the page's writing done with before anything is timed
+    const fs::path idPage = dir / ("ids-" + std::to_string(size) + ".html");
+    std::ofstream(idPage, std::ios::binary) << sample::GeneratedPage(size, {.ids = true});
+    sync();  // the pages' writing done with before anything is timed
     const double pageMiB = static_cast<double>(fs::file_size(page)) / (1 << 20);
     const fs::path cliOut = dir / "cli.txt", jqOut = dir / "jq.txt", pyOut = dir / "python.txt";
-    const fs::path winOut = dir / "windows.txt";
+    const fs::path winOut = dir / "windows.txt", idOut = dir / "ids.txt", engineOut = dir / "engine.txt";
 
     // Each program once for its text, then the timed runs into /dev/null,
     // taken in turns so that the machine's ups and downs fall on all.
     const std::vector<std::string> cliArgs = {cli.string(), page.string()};
+    const std::vector<std::string> idArgs = {cli.string(), idPage.string()};
     const std::vector<std::string> catArgs = {"cat", page.string()};
     const std::vector<std::string> jqArgs = {"sh", (kPeers / "jq-pipeline.sh").string(), page.string()};
     const std::vector<std::string> pyArgs = {"python3", (kPeers / "render.py").string(), page.string()};
     const std::vector<std::string> winArgs = windowsCli.empty() ? std::vector<std::string>{}
                                                                 : WineArgs(windowsCli, {page.string()});
+    const std::vector<std::string> throughTheEngine = {"EXAMTEXT_ONE_ENGINE=1"};
     Spawn(cliArgs, cliOut);
+    Spawn(idArgs, idOut);
     if (haveJq) Spawn(jqArgs, jqOut);
     if (havePython) Spawn(pyArgs, pyOut);
     if (!winArgs.empty()) Spawn(winArgs, winOut);
     sync();
-    std::vector<Run> cliRuns, catRuns, jqRuns, pyRuns, winRuns, startRuns;
+    std::vector<Run> cliRuns, idRuns, catRuns, jqRuns, pyRuns, winRuns, startRuns, engineRuns;
     for (int i = 0; i < runs; ++i) {
       cliRuns.push_back(Spawn(cliArgs, "/dev/null"));
+      idRuns.push_back(Spawn(idArgs, "/dev/null"));
       catRuns.push_back(Spawn(catArgs, "/dev/null"));
       if (haveJq) jqRuns.push_back(Spawn(jqArgs, "/dev/null"));
       if (havePython) pyRuns.push_back(Spawn(pyArgs, "/dev/null"));
       if (!winArgs.empty()) winRuns.push_back(Spawn(winArgs, "/dev/null"));
       if (!startArgs.empty()) startRuns.push_back(Spawn(startArgs, "/dev/null"));
     }
-    const Series cliTimes = Summarise(cliRuns), cat = Summarise(catRuns);
+    // The id page through the engine: slower, so once for its text and its time.
+    engineRuns.push_back(Spawn(idArgs, engineOut, throughTheEngine));
+    const Series cliTimes = Summarise(cliRuns), cat = Summarise(catRuns), ids = Summarise(idRuns);
     const Series jq = Summarise(jqRuns), python = Summarise(pyRuns), windows = Summarise(winRuns);
+    const Series engine = Summarise(engineRuns);
     std::vector<Run> windowRuns;
     for (int i = 0; i < runs; ++i) windowRuns.push_back(MeasureWindow(page));
     const Series window = Summarise(windowRuns);
@@ -353,12 +394,16 @@ int main(int argc, char** argv) {
     const std::string expected = sample::GeneratedPageTextUtf8(size);
     const bool same = Contents(cliOut) == expected && (!jq.ok || Contents(jqOut) == expected) &&
                       (!python.ok || Contents(pyOut) == expected) && (!windows.ok || Contents(winOut) == expected);
+    const bool idsSame = Contents(idOut) == expected && Contents(engineOut) == expected;
+    idFigures.push_back({size, cliTimes, ids, engine, idsSame});
     const Series& best = !python.ok || (jq.ok && jq.medianMs < python.medianMs) ? jq : python;
-    const double limitMiB = 256 + 16 * pageMiB;
-    std::printf("%9d %8.2f | %8s %7s %6s | %8s %8s %8s | %9s %6.1f | %8.1f %8.1f %8.1f", size, pageMiB,
+    const double windowLimitMiB = 256 + 16 * pageMiB;
+    const double cliLimitMiB = 32 + 2 * pageMiB;
+    std::printf("%9d %8.2f | %8s %7s %6s | %8s %8s %8s | %9s %6.1f %6.1f | %8.1f %8.1f %8.1f", size, pageMiB,
                 Figure(cliTimes).c_str(), Figure(cat).c_str(), Ratio(cliTimes, cat).c_str(), Figure(jq).c_str(),
-                Figure(python).c_str(), Ratio(cliTimes, best).c_str(), Figure(window).c_str(), window.longestGapMs,
-                cliTimes.peakKiB / 1024.0, window.peakKiB / 1024.0, limitMiB);
+                Figure(python).c_str(), Ratio(cliTimes, best).c_str(), Figure(window).c_str(),
+                window.medianFirstTextMs, window.longestGapMs, cliTimes.peakKiB / 1024.0, window.peakKiB / 1024.0,
+                windowLimitMiB);
     const double wineStartCpuMs = Summarise(startRuns).medianCpuMs;
     const double windowsCpuMs = windows.medianCpuMs - wineStartCpuMs;
     const double cpuRatio = cliTimes.medianCpuMs > 0 ? windowsCpuMs / cliTimes.medianCpuMs : 0;
@@ -370,20 +415,40 @@ int main(int argc, char** argv) {
 
     const std::string at = " at " + std::to_string(size);
     goals.Check(same, "the same text" + at);
-    goals.Check(cliTimes.ok && window.ok, "every run ended well" + at);
-    goals.Check(cliTimes.peakKiB / 1024.0 <= limitMiB && window.peakKiB / 1024.0 <= limitMiB, "peak memory" + at);
+    goals.Check(idsSame, "the same text for the page with ids, on the fast path and through the engine" + at);
+    goals.Check(cliTimes.ok && window.ok && ids.ok && engine.ok, "every run ended well" + at);
+    goals.Check(window.peakKiB / 1024.0 <= windowLimitMiB, "window peak memory" + at);
     goals.Check(window.longestGapMs <= 50, Format("window gap %.0f ms > 50", window.longestGapMs) + at);
     if (size >= 2000 && best.ok) {
       const double ratio = cliTimes.medianMs / best.medianMs;
       goals.Check(ratio <= 0.1, Format("cli %.2f x the faster peer > 0.1", ratio) + at);
     }
-    if (size == 2000) goals.Check(window.medianMs <= 20, Format("window %.0f ms > 20", window.medianMs) + at);
-    if (size == 10000) goals.Check(window.medianMs <= 100, Format("window %.0f ms > 100", window.medianMs) + at);
+    if (size == 2000 || size == 10000) {
+      const double ratio = ids.medianMs / cliTimes.medianMs;
+      goals.Check(ratio <= 1.3, Format("the page with ids %.2f x the page without > 1.3", ratio) + at);
+    }
+    if (size == 10000) {
+      goals.Check(window.medianFirstTextMs <= 50, Format("window first text %.0f ms > 50", window.medianFirstTextMs) + at);
+      goals.Check(window.medianMs <= cliTimes.medianMs + 100,
+                  Format("window last line %.0f ms > cli + 100", window.medianMs) + at);
+    }
+    if (size == 50000) {
+      goals.Check(cliTimes.medianMs <= 30 * cat.medianMs, Format("cli %.0f x cat > 30", cliTimes.medianMs / cat.medianMs) + at);
+      goals.Check(cliTimes.peakKiB / 1024.0 <= cliLimitMiB,
+                  Format("cli peak %.0f MiB > 2 x page + 32 MiB", cliTimes.peakKiB / 1024.0) + at);
+    }
     if (!windowsCli.empty() && size >= 2000) {
       goals.Check(windows.ok, "the Windows program ended well" + at);
-      goals.Check(cpuRatio <= 1.5, Format("Windows CPU %.2f x Linux > 1.5", cpuRatio) + at);
+      goals.Check(cpuRatio <= windowsGoal, Format("Windows CPU %.2f x Linux", cpuRatio) + Format(" > %.1f", windowsGoal) + at);
     }
   }
+  std::printf("\n%9s | %8s %8s %6s | %10s | %s\n", "questions", "cli", "ids", "ratio", "engine", "same text");
+  for (const IdFigures& f : idFigures) {
+    std::printf("%9d | %8s %8s %6s | %10s | %s\n", f.size, Figure(f.plain).c_str(), Figure(f.ids).c_str(),
+                Ratio(f.ids, f.plain).c_str(), Figure(f.engine).c_str(), f.same ? "yes" : "NO");
+  }
+  std::printf("(ids: the same page with a 19-digit id in every question; engine: that page through the engine, "
+              "EXAMTEXT_ONE_ENGINE=1, one run)\n");
   if (!haveJq || !havePython) std::printf("\n(jq or python3 missing: tools/install-deps.sh installs both)\n");
   if (!windowsCli.empty()) std::printf("\nstart = Wine's start (examtext-cli.exe --version), CPU ms\n");
   if (goals.missed.empty()) {
