@@ -1,6 +1,7 @@
 #include "json/number_text.h"
 
 #include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,23 +13,42 @@ namespace {
 constexpr int kSignificantDigits = 20;
 constexpr long long kMostExponent = 10'000'000;
 
-using Wide = unsigned __int128;
+// An unsigned integer of 128 bits, for the few operations the halfway test
+// needs (a 32-bit build has no such type of its own).
+struct Wide {
+  std::uint64_t high = 0, low = 0;
 
-int BitLength(Wide v) {
-  const auto high = static_cast<unsigned long long>(v >> 64);
-  return high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<unsigned long long>(v));
-}
-
-int TrailingZeros(Wide v) {
-  const auto low = static_cast<unsigned long long>(v);
-  return low ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<unsigned long long>(v >> 64));
-}
-
-Wide PowerOfFive(int n) {
-  Wide p = 1;
-  for (int k = 0; k < n; ++k) p *= 5;
-  return p;
-}
+  static Wide Of(std::uint64_t v) { return {0, v}; }
+  bool IsZero() const { return high == 0 && low == 0; }
+  // this * m + add, m and add small.
+  Wide Times(std::uint32_t m, std::uint32_t add = 0) const {
+    const std::uint64_t l0 = (low & 0xFFFFFFFFu) * m + add;
+    const std::uint64_t l1 = (low >> 32) * m + (l0 >> 32);
+    const std::uint64_t h0 = (high & 0xFFFFFFFFu) * m + (l1 >> 32);
+    const std::uint64_t h1 = (high >> 32) * m + (h0 >> 32);
+    return {h1 << 32 | (h0 & 0xFFFFFFFFu), l1 << 32 | (l0 & 0xFFFFFFFFu)};
+  }
+  // this / d, and the remainder, d small.
+  Wide DividedBy(std::uint32_t d, std::uint32_t& remainder) const {
+    std::uint32_t limbs[4] = {static_cast<std::uint32_t>(high >> 32), static_cast<std::uint32_t>(high),
+                              static_cast<std::uint32_t>(low >> 32), static_cast<std::uint32_t>(low)};
+    std::uint64_t r = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t part = r << 32 | limb;
+      limb = static_cast<std::uint32_t>(part / d);
+      r = part % d;
+    }
+    remainder = static_cast<std::uint32_t>(r);
+    return {std::uint64_t{limbs[0]} << 32 | limbs[1], std::uint64_t{limbs[2]} << 32 | limbs[3]};
+  }
+  int BitLength() const { return high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(low); }
+  int TrailingZeros() const { return low ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+  Wide ShiftedRight(int n) const {
+    if (n == 0) return *this;
+    if (n >= 64) return {0, high >> (n - 64)};
+    return {high >> n, low >> n | high << (64 - n)};
+  }
+};
 
 // digits x 10^exponent when it lies exactly halfway between two doubles:
 // the one of them farther from zero. A halfway value is m x 2^t with m odd
@@ -38,18 +58,18 @@ Wide PowerOfFive(int n) {
 // subnormal range, where the engine rounds the same way.
 std::optional<double> HalfwayRoundedUp(Wide digits, long long exponent) {
   if (exponent > 23 || exponent < -28) return std::nullopt;
-  Wide odd = 0;
-  if (exponent >= 0) {
-    odd = digits * PowerOfFive(static_cast<int>(exponent));
-  } else {
-    const Wide five = PowerOfFive(static_cast<int>(-exponent));
-    if (digits % five != 0) return std::nullopt;
-    odd = digits / five;
+  Wide odd = digits;
+  for (long long k = 0; k < exponent; ++k) odd = odd.Times(5);
+  for (long long k = 0; k < -exponent; ++k) {
+    std::uint32_t remainder = 0;
+    odd = odd.DividedBy(5, remainder);
+    if (remainder != 0) return std::nullopt;
   }
-  const int zeros = TrailingZeros(odd);
-  odd >>= zeros;
-  if (BitLength(odd) != 54) return std::nullopt;
-  return std::ldexp(static_cast<double>((odd + 1) >> 1), zeros + static_cast<int>(exponent) + 1);
+  const int zeros = odd.TrailingZeros();
+  odd = odd.ShiftedRight(zeros);
+  if (odd.BitLength() != 54) return std::nullopt;
+  // (odd + 1) / 2 has at most 53 bits: a double exactly.
+  return std::ldexp(static_cast<double>((odd.low >> 1) + 1), zeros + static_cast<int>(exponent) + 1);
 }
 
 }  // namespace
@@ -92,8 +112,8 @@ std::optional<double> ReadNumber(std::string_view literal) {
   }
   if (count == 0) return negative ? -0.0 : 0.0;
 
-  Wide digits = 0;
-  for (int k = 0; k < count; ++k) digits = digits * 10 + static_cast<unsigned>(kept[k] - '0');
+  Wide digits;
+  for (int k = 0; k < count; ++k) digits = digits.Times(10, static_cast<std::uint32_t>(kept[k] - '0'));
   double value = 0;
   if (const std::optional<double> halfway = HalfwayRoundedUp(digits, exponent)) {
     value = *halfway;
@@ -135,16 +155,27 @@ std::string NumberText(double number) {
   std::from_chars(written.data() + e + 1 + (written[e + 1] == '+' ? 1 : 0), written.data() + written.size(), exponent);
   const int k = static_cast<int>(digits.size());
   const int n = exponent + 1;  // the decimal point stands after n digits
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "literal" + string.
+  const std::string_view all = digits;
   if (k <= n && n <= 21) {
-    text += digits + std::string(static_cast<std::size_t>(n - k), '0');
+    text += all;
+    text.append(static_cast<std::size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    text += digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    text += all.substr(0, static_cast<std::size_t>(n));
+    text += '.';
+    text += all.substr(static_cast<std::size_t>(n));
   } else if (-6 < n && n <= 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    text += "0.";
+    text.append(static_cast<std::size_t>(-n), '0');
+    text += all;
   } else {
     const int shown = n - 1;
-    text += digits.substr(0, 1);
-    if (k > 1) text += "." + digits.substr(1);
+    text += all.substr(0, 1);
+    if (k > 1) {
+      text += '.';
+      text += all.substr(1);
+    }
     text += shown < 0 ? "e-" : "e+";
     text += std::to_string(shown < 0 ? -shown : shown);
   }
