@@ -19,6 +19,7 @@ const Text kListEnd = "' id='questoinList'/>";
 
 }  // namespace
 
+// The page ends at its first NUL or 0x1A that is a character of its own.
 // Only where such a byte stands is the reading of characters needed: a lead
 // byte takes the next byte with it whatever it is, and any other byte ends a
 // character, so the byte is a pair's second exactly when an odd run of lead

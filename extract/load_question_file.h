@@ -26,7 +26,7 @@ PageReading ReadQuestionPage(const Text& path, const std::function<void()>& show
 PageReading ReadQuestionPage(FileBytes page, const std::function<void()>& showUtf16Notice);
 
 // The page's text: its bytes up to the first NUL or 0x1A character, or up to
-// a lead byte (0x80 and above) that a NUL follows. Cut in place.
+// a lead byte (0x81 to 0xFE) that a NUL follows. Cut in place.
 void KeepPageText(ByteArray& bytes);
 
 // What a load needs from the program around it.

@@ -15,9 +15,9 @@ std::size_t SingleByteRun(const char* p, std::size_t n) {
   return byte_runs::AsciiButNul(reinterpret_cast<const unsigned char*>(p), n);
 }
 
-// Whether a character starts at byte i: the bytes of 0x80 or more just
-// before it (back to a smaller byte, which ends a character whatever it is,
-// or to the start) pair up into two-byte characters, so their count is even.
+// Whether a character starts at byte i: the lead bytes just before it (back
+// to another byte, which ends a character whatever it is, or to the start)
+// pair up into two-byte characters, so their count is even.
 bool IsCharStart(std::string_view text, std::size_t i) {
   std::size_t k = i;
   while (k > 0 && IsLeadByte(static_cast<unsigned char>(text[k - 1]))) --k;
@@ -86,23 +86,27 @@ std::size_t FindInRun(std::string_view text, std::size_t begin, std::size_t end,
   return std::string_view::npos;
 }
 
-// Length of the run of bytes of 0x80 or more at p.
-std::size_t HighByteRun(const char* p, std::size_t n) {
-  return byte_runs::High(reinterpret_cast<const unsigned char*>(p), n);
+// Length of the run of lead bytes at p.
+std::size_t LeadByteRun(const char* p, std::size_t n) {
+  return byte_runs::Lead(reinterpret_cast<const unsigned char*>(p), n);
 }
 
 // The first character start at or after target, walking from a character
 // start a run at a time: a run of single bytes is single characters; a run
-// of k bytes of 0x80 or more is k / 2 pairs, and an odd one's last byte
-// takes the byte after the run with it.
+// of k lead bytes is k / 2 pairs, and an odd one's last byte takes the byte
+// after the run with it; 0x80 and 0xFF are characters of their own.
 std::size_t BoundaryAtOrAfter(std::string_view text, std::size_t boundary, std::size_t target) {
   while (boundary < target) {
     const std::size_t singles = SingleByteRun(text.data() + boundary, target - boundary);
     boundary += singles;
     if (boundary >= target) break;
-    const std::size_t highs = HighByteRun(text.data() + boundary, target - boundary);
-    if (boundary + highs >= target) return (target - boundary) % 2 == 0 ? target : target + 1;
-    boundary += highs + highs % 2;
+    const std::size_t leads = LeadByteRun(text.data() + boundary, target - boundary);
+    if (leads == 0) {
+      ++boundary;  // 0x80 or 0xFF
+      continue;
+    }
+    if (boundary + leads >= target) return (target - boundary) % 2 == 0 ? target : target + 1;
+    boundary += leads + leads % 2;
   }
   return boundary;
 }
@@ -145,9 +149,10 @@ std::size_t FindFrom(std::string_view text, std::string_view sought, std::size_t
       i = end;
       continue;
     }
-    // At a two-byte character, whose bytes match only exactly.
+    // At a character of 0x80 and above: a two-byte one, whose bytes match
+    // only exactly, or 0x80 or 0xFF alone.
     if (text[i] == sought[0] && MatchesAt(text, i, sought, ignoreCase)) return i;
-    i += 2;
+    i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
   }
   return std::string_view::npos;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Texts of the program: GBK (code page 936) byte strings. Positions are
-// 1-based byte positions, -1 for "not found"; every scan steps by characters,
-// a byte of 0x80 or more being the lead of a two-byte character.
+// 1-based byte positions, -1 for "not found"; every scan steps by characters
+// as code page 936 reads them: a byte from 0x81 to 0xFE is the lead of a
+// two-byte character, every other byte (0x80, the euro sign, and 0xFF too)
+// a character of its own.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,8 +14,8 @@ using TextArray = std::vector<Text>;
 
 namespace text {
 
-// Whether a character starts at byte b (a lead byte of a two-byte character).
-constexpr bool IsLeadByte(unsigned char b) { return b >= 0x80; }
+// Whether byte b leads a two-byte character.
+constexpr bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 // Length in bytes of the character at text[i]: 1 or 2, 0 where the scan ends
 // (the end of the text, a NUL, or a lead byte with nothing or NUL after it).

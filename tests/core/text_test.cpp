@@ -29,6 +29,11 @@ TEST(Split, CrLfRulesForEmptyAndLastPieces) {
       {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},        // a text ends at its NUL
       {std::string("a\r\nb\x81\0\r\nc", 9), {"a", "b"}},     // a lead byte before NUL ends the scan
       {"\x81\r\n\r\nx", {"\x81\r\n", "x"}},  // CR as second byte belongs to the character
+      // 0x80 (the euro sign) and 0xFF are characters of their own, as
+      // Windows' code page 936 has them: a line may end in one.
+      {"100\x80\r\nb", {"100\x80", "b"}},
+      {"\xFF\r\n\x80\x80\r\n", {"\xFF", "\x80\x80"}},
+      {"\xFE\r\n\r\n", {"\xFE\r\n"}},  // 0xFE leads
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.text, "\r\n"), c.lines) << testing::PrintToString(c.text);
 }
@@ -49,6 +54,10 @@ TEST(Find, PositionsStepByCharacters) {
       {kZhongWen, "\xD0\xCE", 1, false, -1},
       {kZhongWen, "\xCE\xC4", 1, false, 3},
       {kZhongWen, "\xCE\xC4", 2, false, 3},  // a start inside a character moves to the next one
+      {"\x80\x80x", "\x80x", 1, false, 2},  // 0x80 alone, so the second one starts a character
+      {"\xFF\xFFx", "\xFFx", 1, false, 2},
+      {"\x81\x80x", "\x80x", 1, false, -1},  // but not as a lead's second byte
+      {"\x80\x80X", "\x80x", 1, true, 2},
       {"xABCx", "abc", 1, false, -1},
       {"xABCx", "abc", 1, true, 2},
       {"x[Z]x", "[z]", 1, true, 2},

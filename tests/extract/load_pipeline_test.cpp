@@ -118,13 +118,26 @@ TEST_F(TempPage, PageTextEndsByCharactersNotBytes) {
             kNoQuestions);
 }
 
+// The euro sign (0x80 in code page 936) and 0xFF are characters of their
+// own: what follows them starts a character (the hidden input right after
+// a price), and a line that ends in one ends at its CR LF.
+TEST_F(TempPage, TheEuroSignIsACharacterOfItsOwn) {
+  const std::size_t input = kMarkerLine.find("<input");
+  for (const char* before : {"100\x80", "\xFF", "\x80\x80\x80"}) {
+    const std::string page = "<p>" + std::string(before) + "\r\n" + kMarkerLine.substr(0, input) + before +
+                             kMarkerLine.substr(input) + "\r\n";
+    EXPECT_EQ(Load(Write("euro.html", page)).box.content, Gbk("1、T1\r\n    A、x\r\n\r\n"))
+        << testing::PrintToString(before);
+  }
+}
+
 // The page text as a plain walk through the characters reads it.
 ByteArray WalkedPageText(ByteArray bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x00 || b == 0x1A) break;
-    if (b >= 0x80) {
+    if (b >= 0x81 && b <= 0xFE) {
       if (i + 1 < bytes.size() && bytes[i + 1] == '\0') break;
       i += 2;
     } else {
@@ -149,7 +162,9 @@ TEST(KeepPageText, CutsWhereTheCharactersEnd) {
       {"a\xB0\xB0\xB0\x1A" "c", "a\xB0\xB0\xB0\x1A" "c"},  // an odd run: taken with the last lead
       {"ab\xB0\0cd"s, "ab"},                                // a lead before a NUL goes too
       {"ab\xB0\xB0\0cd"s, "ab\xB0\xB0"},                  // the NUL stands alone after a pair
-      {"\x80\x1A\xFF\x1A\x1A", "\x80\x1A\xFF\x1A"},     // 80 and FF lead here as well
+      {"\x80\x1A\xFF\x1A", "\x80"},                      // 80 and FF are characters of their own
+      {"a\xFF\0b"s, "a\xFF"},                             // and stay before a NUL
+      {"\x81\x1A\xFE\x1A\x1A", "\x81\x1A\xFE\x1A"},     // 81 and FE lead
       {"ab\xB0", "ab\xB0"},                                  // a lead at the end stays
   };
   for (const auto& c : cases) {
