@@ -5,8 +5,8 @@
 // dialog's close to the last line in the box, and the longest the window
 // thread was busy meanwhile; with --windows, the CPU time of the Windows
 // examtext-cli.exe under Wine beside the Linux program's. Every measurement
-// runs in a process of its own, so that peak memory (ru_maxrss) figures do
-// not mix. It ends by saying "goals met" or which goals are missed.
+// runs in a process of its own, so that peak memory figures do not mix. It
+// ends by saying "goals met" or which goals are missed.
 //
 //   bench_load_bench [--sizes 100,2000,10000,20000,50000] [--runs 7] [--keep DIR] [--windows EXE]
 #include <fcntl.h>
@@ -203,35 +203,57 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
   return result;
 }
 
+// The peak of this process's own memory (its high-water mark).
+long OwnPeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+// The window's load in a process of its own: this program executed afresh
+// (a fork, or the memory it copies, would count this process's memory as
+// the window's), reporting on its standard output.
+int WindowChild(const fs::path& page) {
+  const WindowLoad load = MeasureWindowLoad(page);
+  std::printf("%f %f %f %ld\n", load.ms, load.longestGapMs, load.firstTextMs, OwnPeakKiB());
+  return 0;
+}
+
 Run MeasureWindow(const fs::path& page) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const WindowLoad load = MeasureWindowLoad(page);
-    const std::string report =
-        std::to_string(load.ms) + " " + std::to_string(load.longestGapMs) + " " + std::to_string(load.firstTextMs);
-    const bool written = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    _exit(written ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[64];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path report = fs::temp_directory_path() / ("examtext-window-" + std::to_string(getpid()) + ".txt");
+  const Run spawned = Spawn({self.string(), "--window-child", page.string()}, report);
+  std::ifstream in(report);
   Run run;
-  int status = 0;
-  rusage usage{};
-  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    char* rest = nullptr;
-    run.ms = std::strtod(report.c_str(), &rest);
-    run.gapMs = std::strtod(rest, &rest);
-    run.firstTextMs = std::strtod(rest, nullptr);
-    run.ok = run.ms >= 0 && run.firstTextMs >= 0;
-    run.peakKiB = usage.ru_maxrss;
+  double ms = -1, gap = 0, first = -1;
+  long peak = 0;
+  if (spawned.ok && (in >> ms >> gap >> first >> peak)) {
+    run.ms = ms;
+    run.gapMs = gap;
+    run.firstTextMs = first;
+    run.peakKiB = peak;
+    run.ok = ms >= 0 && first >= 0;
   }
+  fs::remove(report);
   return run;
+}
+
+// A program's peak memory, as /usr/bin/time measures its own child: a
+// process spawned from this one would count this one's memory as well (the
+// kernel takes the largest of what its process ever held). 0 when there is
+// no /usr/bin/time.
+long PeakKiB(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {}) {
+  if (access("/usr/bin/time", X_OK) != 0) return 0;
+  const fs::path report = fs::temp_directory_path() / ("examtext-peak-" + std::to_string(getpid()) + ".txt");
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  Spawn(timed, "/dev/null", extraEnvironment);
+  long peak = 0;
+  std::ifstream(report) >> peak;
+  fs::remove(report);
+  return peak;
 }
 
 std::vector<int> ParseSizes(const std::string& list) {
@@ -288,6 +310,7 @@ std::vector<std::string> WineArgs(const fs::path& exe, const std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--window-child") return WindowChild(argv[2]);
   std::vector<int> sizes = {100, 2000, 10000, 20000, 50000};
   int runs = 7;
   fs::path keep, windowsCli;
@@ -322,7 +345,7 @@ int main(int argc, char** argv) {
   const bool windows32 = windowsCli.string().find("x86") != std::string::npos;
   const double windowsGoal = windows32 ? 2.0 : 1.5;
   std::printf("median of %d runs each; times in ms; gap = the longest the window thread was busy during a load; "
-              "first = from the dialog's close to the first text in the box; peak = ru_maxrss in MiB; the window "
+              "first = from the dialog's close to the first text in the box; peak = the high-water mark in MiB; the window "
               "runs offscreen\n", runs);
   std::printf("goals: cli <= 0.1 x the faster peer from 2,000 questions on, <= 30 x cat at 50,000; window first text "
               "<= 50 ms and last line <= cli + 100 ms at 10,000, gap <= 50 ms; cli peak <= 2 x page + 32 MiB at "
@@ -384,7 +407,9 @@ int main(int argc, char** argv) {
     }
     // The id page through the engine: slower, so once for its text and its time.
     engineRuns.push_back(Spawn(idArgs, engineOut, throughTheEngine));
-    const Series cliTimes = Summarise(cliRuns), cat = Summarise(catRuns), ids = Summarise(idRuns);
+    Series cliTimes = Summarise(cliRuns);
+    cliTimes.peakKiB = PeakKiB(cliArgs);
+    const Series cat = Summarise(catRuns), ids = Summarise(idRuns);
     const Series jq = Summarise(jqRuns), python = Summarise(pyRuns), windows = Summarise(winRuns);
     const Series engine = Summarise(engineRuns);
     std::vector<Run> windowRuns;
@@ -434,6 +459,7 @@ int main(int argc, char** argv) {
     }
     if (size == 50000) {
       goals.Check(cliTimes.medianMs <= 30 * cat.medianMs, Format("cli %.0f x cat > 30", cliTimes.medianMs / cat.medianMs) + at);
+      goals.Check(cliTimes.peakKiB > 0, "the cli's peak measured (/usr/bin/time: tools/install-deps.sh bench)" + at);
       goals.Check(cliTimes.peakKiB / 1024.0 <= cliLimitMiB,
                   Format("cli peak %.0f MiB > 2 x page + 32 MiB", cliTimes.peakKiB / 1024.0) + at);
     }

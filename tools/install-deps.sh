@@ -6,7 +6,7 @@
 set -euo pipefail
 
 case "${1:-}" in
-  bench) packages=(jq python3) ;;                 # the peers the load benchmark runs beside the tool
+  bench) packages=(jq python3 time) ;;            # the peers the load benchmark runs beside the tool; time measures a peak
   fuzz) packages=(clang libclang-rt-14-dev) ;;    # libFuzzer and the sanitizers' runtimes
   deb) packages=(
   dpkg-dev                              # dpkg-shlibdeps: the package's dependencies from its programs

@@ -83,9 +83,11 @@ void EditBox::Append(const Text& text) {
 }
 
 // Measured offscreen, 10,000 questions from the dialog's close to the last
-// line: 64 KiB batches 181-246 ms, 256 KiB 162-168 ms (the window thread
-// at most 15 ms busy), 1 MiB slower again (larger document changes).
-EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 18, std::chrono::milliseconds(15)}; }
+// line: 64 KiB batches 181-246 ms, 256 KiB 162-168 ms, 1 MiB slower again
+// (larger document changes). Taken without holding the worker, a batch is
+// the longest the window thread is busy: at 50,000 questions (a large
+// document) 256 KiB held it 51-58 ms, 128 KiB 24-44 ms.
+EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 17, std::chrono::milliseconds(15)}; }
 
 Text EditBox::Content() const {
   Text content;
