@@ -97,11 +97,12 @@ const char* WhyUnreadable(FileError error) {
 int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   const std::string& shown = page.shown;
   auto notice = [&] { err << shown << ": " << ToUtf8(Utf16NoticeText()) << "\n"; };
-  // The page's scripts have this one budget of time, like a load in the window.
-  script_engine::LoadBudget budget;
   box.SetContent(Text());
   PageReading reading =
       ReadQuestionPage(page.standardInput ? ReadStandardInput() : ReadSystemFile(shown), notice);
+  // The rendering has this one budget of work, like a load in the window (a
+  // slow pipe before it was no work).
+  script_engine::LoadBudget budget;
   JsonObject json;
   const bool noList = reading.questionList.empty();
   const Rendering rendering = RenderQuestionList(std::move(reading.questionList), json, box);

@@ -93,10 +93,12 @@ PageReading ReadQuestionPage(FileBytes file, const std::function<void()>& showUt
 
 void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {
   static const Text title = Utf16ToGbk(u"打开数据文件");
-  script_engine::LoadBudget budget;
   box.SetContent(Text());
   Text path = host.openFile(title, host.programFolder);
   Text questionList;
   if (!path.empty()) questionList = ReadQuestionPage(path, host.showUtf16Notice).questionList;
+  // The load's work from here on is bounded; the person's time in the
+  // dialog and the notice was not work.
+  script_engine::LoadBudget budget;
   RenderQuestionList(std::move(questionList), json, box);
 }

@@ -33,8 +33,16 @@ Reached MemberStep(Reached at, std::string_view name) {
     case Kind::Array:
       if (IsArrayPrototypeName(name)) return {};
       return Reached::Undefined();
+    case Kind::Number:
+      // A number's or a boolean's own members are none: a name that is no
+      // member of their prototypes is undefined.
+      if (IsNumberPrototypeName(name)) return {};
+      return Reached::Undefined();
+    case Kind::Boolean:
+      if (IsBooleanPrototypeName(name)) return {};
+      return Reached::Undefined();
     default:
-      return {};  // a primitive's members are its prototype's
+      return {};  // a string's characters and members are its prototype's
   }
 }
 

@@ -177,5 +177,9 @@ std::string_view ClassName(const Value& value);
 // reaches the prototype, which only the engine can answer.
 bool IsObjectPrototypeName(std::string_view name);
 bool IsArrayPrototypeName(std::string_view name);
+// The same for a number's and a boolean's members (their prototypes and
+// Object.prototype): any other name of theirs is undefined.
+bool IsNumberPrototypeName(std::string_view name);
+bool IsBooleanPrototypeName(std::string_view name);
 
 }  // namespace json::native

@@ -246,4 +246,15 @@ bool IsArrayPrototypeName(std::string_view name) {
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end() || IsObjectPrototypeName(name);
 }
 
+bool IsNumberPrototypeName(std::string_view name) {
+  static constexpr std::array<std::string_view, 7> kNames = {
+      "constructor", "toString", "toLocaleString", "valueOf", "toFixed", "toExponential", "toPrecision"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end() || IsObjectPrototypeName(name);
+}
+
+bool IsBooleanPrototypeName(std::string_view name) {
+  static constexpr std::array<std::string_view, 3> kNames = {"constructor", "toString", "valueOf"};
+  return std::find(kNames.begin(), kNames.end(), name) != kNames.end() || IsObjectPrototypeName(name);
+}
+
 }  // namespace json::native

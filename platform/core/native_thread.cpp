@@ -7,6 +7,7 @@
 #else
 #include <limits.h>
 #include <pthread.h>
+#include <time.h>
 #endif
 
 #include <algorithm>
@@ -51,6 +52,21 @@ bool StartNativeThread(std::size_t stackSize, std::function<void()> body) {
   pthread_attr_destroy(&attributes);
   if (started) owned.release();  // the thread owns it now
   return started;
+#endif
+}
+
+std::chrono::nanoseconds ThreadCpuTime() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return {};
+  auto ticks = [](const FILETIME& t) {  // 100 ns each
+    return static_cast<long long>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+  };
+  return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+#else
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 #endif
 }
 

@@ -2,6 +2,7 @@
 // Starting a system thread with a stack of a size we choose: the threads of
 // CreateThread run on it. Apart from thread.h, which renames Windows' thread
 // calls to the cooperative ones, so that this file reaches the system's.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -16,5 +17,10 @@ constexpr std::size_t kDefaultStackSize = std::size_t{8} << 20;
 // Runs body on a new, detached thread with a stack of stackSize bytes (0:
 // kDefaultStackSize). False, and body not run, when no thread could be made.
 bool StartNativeThread(std::size_t stackSize, std::function<void()> body);
+
+// The processor time the calling thread has used so far (user and kernel):
+// what it spent working, not waiting, sleeping or suspended. (Windows counts
+// it in its clock's ticks, about 16 ms.)
+std::chrono::nanoseconds ThreadCpuTime();
 
 }  // namespace thread_layer

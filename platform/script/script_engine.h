@@ -108,12 +108,18 @@ std::optional<double> TextAsNumber(std::string_view text);
 // it, or while the process is ending).
 bool CanCreate();
 
-// The script time of one load: only the time spent inside engine calls
-// made on the budget's thread counts, never the time between them (a
-// dialog, a notice, a slow pipe). Each call ends by its own limit of 10 s
-// or when the budget runs out, whichever comes first; once the budget is
-// spent no call starts: the load's remaining calls fail at once. Budgets do
-// not nest: an inner one leaves the outer in force.
+// The work of one load: the processor time of the thread that does it,
+// from the budget's start (the reading and rendering of its list: engine
+// calls, engine instances made and freed, items read, converted and
+// appended). Waits cost nothing: a person in a dialog or a notice, a slow
+// pipe, the window taking the text, a pause. Each engine call ends by its
+// own limit of 10 s or when the budget runs out, whichever comes first; once
+// the budget is spent no call starts and no instance is made: the load's
+// remaining calls fail at once. A load may also make at most
+// kMostEngineInstancesPerLoad instances; the next one spends the budget.
+// Budgets do not nest: an inner one leaves the outer in force.
+constexpr int kMostEngineInstancesPerLoad = 10'000;
+
 class LoadBudget {
  public:
   // 30 s unless a test says otherwise.
@@ -123,7 +129,8 @@ class LoadBudget {
   LoadBudget(const LoadBudget&) = delete;
   LoadBudget& operator=(const LoadBudget&) = delete;
 
-  // Whether the calling thread's load has used up its script time.
+  // Whether the calling thread's load has used up its budget (checked often:
+  // the thread's clock is read only now and then).
   static bool Spent();
 
  private:

@@ -16,8 +16,10 @@ Overridable<bool>& CreationFails();
 // the change. Defaults: 10 s per call, 1 GiB per instance.
 Overridable<std::chrono::milliseconds>& TimeLimit();
 Overridable<std::size_t>& MemoryLimit();
-// The script time of a load that does not give its own. Default: 30 s.
+// The work of a load that does not give its own. Default: 30 s.
 Overridable<std::chrono::milliseconds>& LoadBudgetLimit();
+// The instances a load may make. Default: kMostEngineInstancesPerLoad.
+Overridable<int>& EngineInstancesPerLoad();
 
 // How many instances Engine::Create has made since the process started: a
 // test's proof that a path ran on the engine, or did not.

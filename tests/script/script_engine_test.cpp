@@ -224,14 +224,15 @@ TEST(ScriptEngineBounds, RunawayEvaluationIsStoppedAndTheInstanceStaysUsable) {
   EXPECT_EQ(engine.EvalNumber("6 * 7"), 42);
 }
 
-// Only the time inside calls counts against a load's budget: the time
-// between them (a person in a dialog, a slow pipe) spends none of it.
-TEST(ScriptEngineBounds, ALoadBudgetCountsOnlyTheTimeInsideCalls) {
+// A load's budget is the work of its thread, inside calls and between them
+// (the reading of what they give): its waits (a person in a dialog, a slow
+// pipe, a pause) spend none of it.
+TEST(ScriptEngineBounds, ALoadBudgetCountsTheThreadsWorkNotItsWaits) {
   using namespace std::chrono_literals;
   script_engine::LoadBudget budget(600ms);
   Engine engine = JavaScriptEngine();
   std::this_thread::sleep_for(800ms);
-  EXPECT_EQ(engine.EvalNumber("6 * 7"), 42) << "the time before the call counted";
+  EXPECT_EQ(engine.EvalNumber("6 * 7"), 42) << "the time asleep counted";
   EXPECT_FALSE(script_engine::LoadBudget::Spent());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(engine.EvalBool("for (;;) {}"));  // takes what is left of the budget
@@ -240,6 +241,29 @@ TEST(ScriptEngineBounds, ALoadBudgetCountsOnlyTheTimeInsideCalls) {
   EXPECT_LT(took, 5s);
   EXPECT_TRUE(script_engine::LoadBudget::Spent());
   EXPECT_EQ(engine.EvalNumber("1"), 0) << "a spent budget starts no call";
+  EXPECT_FALSE(Engine::Create()) << "nor makes an instance";
+}
+
+TEST(ScriptEngineBounds, WorkBetweenCallsSpendsTheBudget) {
+  using namespace std::chrono_literals;
+  script_engine::LoadBudget budget(300ms);
+  Engine engine = JavaScriptEngine();
+  // Busy outside any call, as a load reading what its calls gave.
+  volatile unsigned long long sink = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (!script_engine::LoadBudget::Spent() && std::chrono::steady_clock::now() - start < 10s) sink = sink + 1;
+  EXPECT_TRUE(script_engine::LoadBudget::Spent());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_EQ(engine.EvalNumber("6 * 7"), 0) << "the work spent the budget";
+}
+
+TEST(ScriptEngineBounds, ALoadMakesSoManyInstancesAtMost) {
+  const ScopedOverride<int> most(script_engine::testing::EngineInstancesPerLoad(), 3);
+  script_engine::LoadBudget budget;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Engine::Create()) << i;
+  EXPECT_FALSE(script_engine::LoadBudget::Spent());
+  EXPECT_FALSE(Engine::Create());
+  EXPECT_TRUE(script_engine::LoadBudget::Spent()) << "the load stops there";
 }
 
 // Calls of built-ins that work for seconds or minutes inside one

@@ -9,6 +9,7 @@
 
 #include "platform/script/duktape/duk_heap.h"
 #include "platform/script/duktape/duk_text.h"
+#include "platform/core/native_thread.h"
 #include "platform/core/thread.h"
 
 namespace script_engine {
@@ -17,13 +18,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The calling thread's load budget, when one lives: the script time left.
+// The calling thread's load budget, when one lives: its processor time at
+// the start, and what it may use.
 struct ThreadBudget {
   bool active = false;
   bool spent = false;
-  Clock::duration left{};
+  std::chrono::nanoseconds startCpu{};
+  std::chrono::nanoseconds total{};
+  Clock::time_point lastLook{};  // Spent reads the thread's clock at most this often
+  int engines = 0;
+
+  std::chrono::nanoseconds Left() const { return total - (thread_layer::ThreadCpuTime() - startCpu); }
+  // Reads the clock: whether the budget is spent now.
+  bool LookNow() {
+    lastLook = Clock::now();
+    if (!spent && Left() <= std::chrono::nanoseconds::zero()) spent = true;
+    return spent;
+  }
 };
 thread_local ThreadBudget t_budget;
+constexpr auto kLookEvery = std::chrono::milliseconds(5);
 // Set by MemoryForText; 0 when no scope is open.
 thread_local std::size_t t_memoryForText = 0;
 
@@ -242,13 +256,15 @@ class Instance {
     // Only the time inside calls counts against the load's budget: a person
     // in the dialog or a slow pipe spends none of it.
     Clock::duration allowed = testing::TimeLimit().Get();
+    bool budgetBinds = false;  // the budget ends the call before its own limit would
     if (t_budget.active) {
-      if (t_budget.spent || t_budget.left <= Clock::duration::zero()) {
-        t_budget.spent = true;
+      if (t_budget.LookNow()) {
         m_failure = Failure::OutOfTime;
         return false;
       }
-      allowed = std::min(allowed, t_budget.left);
+      const auto left = std::chrono::duration_cast<Clock::duration>(t_budget.Left());
+      budgetBinds = left < allowed;
+      allowed = std::min(allowed, left);
     }
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + allowed;
@@ -269,8 +285,10 @@ class Instance {
     if (Clock::now() >= deadline && failure != Failure::None) failure = Failure::OutOfTime;
     m_failure = survived ? failure : Failure::NoInstance;
     if (t_budget.active) {
-      t_budget.left -= Clock::now() - start;
-      if (t_budget.left <= Clock::duration::zero()) t_budget.spent = true;
+      // A call stopped at the budget's end has spent it, whatever the
+      // thread's clock (which lags) says yet.
+      if (budgetBinds && m_failure == Failure::OutOfTime) t_budget.spent = true;
+      t_budget.LookNow();
     }
     if (!survived) return false;
     if (rc != DUK_EXEC_SUCCESS || want == Want::kNothing) {
@@ -318,6 +336,13 @@ Engine Engine::Create() {
   thread_layer::SuspensionPoint();
   // An ending process starts no engine, so a worker still loading runs out fast.
   if (!CanCreate()) return {};
+  if (t_budget.active) {
+    if (t_budget.LookNow()) return {};
+    if (++t_budget.engines > testing::EngineInstancesPerLoad().Get()) {
+      t_budget.spent = true;
+      return {};
+    }
+  }
   auto heap = duk_heap::BoundedHeap::Create(EngineMemory());
   if (!heap) return {};
   try {
@@ -392,14 +417,23 @@ LoadBudget::LoadBudget() : LoadBudget(testing::LoadBudgetLimit().Get()) {}
 LoadBudget::LoadBudget(std::chrono::milliseconds total) {
   if (t_budget.active) return;
   m_owner = true;
-  t_budget = {true, false, total};
+  t_budget = {};
+  t_budget.active = true;
+  t_budget.startCpu = thread_layer::ThreadCpuTime();
+  t_budget.total = total;
+  t_budget.lastLook = Clock::now();
 }
 
 LoadBudget::~LoadBudget() {
   if (m_owner) t_budget = {};
 }
 
-bool LoadBudget::Spent() { return t_budget.active && t_budget.spent; }
+bool LoadBudget::Spent() {
+  if (!t_budget.active) return false;
+  if (t_budget.spent) return true;
+  if (Clock::now() - t_budget.lastLook < kLookEvery) return false;
+  return t_budget.LookNow();
+}
 
 MemoryForText::MemoryForText(std::size_t textBytes) : m_outer(t_memoryForText) { t_memoryForText = For(textBytes); }
 
@@ -416,6 +450,11 @@ namespace testing {
 Overridable<std::chrono::milliseconds>& LoadBudgetLimit() {
   static Overridable<std::chrono::milliseconds> limit(std::chrono::seconds(30));
   return limit;
+}
+
+Overridable<int>& EngineInstancesPerLoad() {
+  static Overridable<int> most(kMostEngineInstancesPerLoad);
+  return most;
 }
 
 Overridable<bool>& CreationFails() {
