@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/bounded_box.h"
 #include "extract/load_question_file.h"
 #include "extract/render_question_list.h"
 #include "json/engine_ref.h"
@@ -105,7 +106,8 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
   script_engine::LoadBudget budget;
   JsonObject json;
   const bool noList = reading.questionList.empty();
-  const Rendering rendering = RenderQuestionList(std::move(reading.questionList), json, box);
+  BoundedBox bounded(box, reading.pageBytes);
+  const Rendering rendering = RenderQuestionList(std::move(reading.questionList), json, bounded);
   if (!reading.opened) {
     err << shown << ": " << WhyUnreadable(reading.fileError) << "\n";
     return kCliUnreadable;
@@ -119,7 +121,13 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
     case Rendering::NotParsed: err << shown << ": the question list does not parse\n"; break;
     case Rendering::TooLarge: err << shown << ": the question list is too large for the script engine\n"; break;
     case Rendering::TooLong: err << shown << ": the question list is too long to render\n"; break;
-    case Rendering::OutOfTime: err << shown << ": the question list's scripts ran out of time\n"; break;
+    case Rendering::OutOfTime:
+      err << shown << ": the question list ran out of time (a load may work 30 s), the rest is left out\n";
+      break;
+    case Rendering::TooMuchText:
+      err << shown << ": the question list gives more text than a page may (its size and 16 MiB more, "
+                      "1,000,000 lines at most), the rest is left out\n";
+      break;
   }
   return kCliNoQuestionList;
 }

@@ -111,6 +111,11 @@ void ShowUtf16Notice() {
   MessageBoxA(nullptr, Utf16NoticeText().c_str(), Utf16NoticeCaption().c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
+void ShowTooMuchTextNotice() {
+  MessageBoxA(nullptr, TooMuchTextNoticeText().c_str(), Utf16NoticeCaption().c_str(),
+              MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
 }  // namespace
 
 int StartThread(LPTHREAD_START_ROUTINE entry, int parameter, HANDLE& handle, int keep, DWORD& threadId) {
@@ -134,7 +139,7 @@ DWORD WINAPI WorkerEntry(void*) {
   return 0;
 }
 
-LoadHost WorkerLoadHost() { return {OpenDataFile, gui::ProgramFolder(), ShowUtf16Notice}; }
+LoadHost WorkerLoadHost() { return {OpenDataFile, gui::ProgramFolder(), ShowUtf16Notice, ShowTooMuchTextNotice}; }
 
 void OnLoadClicked() {
   if (g_workerThread && !WaitForWorker()) return;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "extract/bounded_box.h"
 #include "extract/encoding.h"
 #include "extract/render_question_list.h"
 #include "extract/text_helpers.h"
@@ -52,6 +53,11 @@ const Text& Utf16NoticeText() {
   return notice;
 }
 
+const Text& TooMuchTextNoticeText() {
+  static const Text notice = Utf16ToGbk(u"题目过多，只显示了前面的部分。");
+  return notice;
+}
+
 const Text& Utf16NoticeCaption() {
   static const Text caption = Utf16ToGbk(u"提示");
   return caption;
@@ -65,6 +71,7 @@ PageReading ReadQuestionPage(FileBytes file, const std::function<void()>& showUt
   PageReading reading;
   reading.fileError = file.error;
   reading.opened = file.Read();
+  reading.pageBytes = file.bytes.size();
   Text& page = file.bytes;  // empty when the page could not be read
   reading.encoding = DetectEncoding(page);
   KeepPageText(page);
@@ -95,10 +102,12 @@ void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box) {
   static const Text title = Utf16ToGbk(u"打开数据文件");
   box.SetContent(Text());
   Text path = host.openFile(title, host.programFolder);
-  Text questionList;
-  if (!path.empty()) questionList = ReadQuestionPage(path, host.showUtf16Notice).questionList;
-  // The load's work from here on is bounded; the person's time in the
-  // dialog and the notice was not work.
+  PageReading reading;
+  if (!path.empty()) reading = ReadQuestionPage(path, host.showUtf16Notice);
+  // The load's work from here on is bounded, and the text it appends; the
+  // person's time in the dialog and the notice was not work.
   script_engine::LoadBudget budget;
-  RenderQuestionList(std::move(questionList), json, box);
+  BoundedBox bounded(box, reading.pageBytes);
+  const Rendering rendering = RenderQuestionList(std::move(reading.questionList), json, bounded);
+  if (rendering == Rendering::TooMuchText && host.showTooMuchTextNotice) host.showTooMuchTextNotice();
 }

@@ -15,6 +15,7 @@ struct PageReading {
   bool opened = false;                    // the page was read
   Encoding encoding = Encoding::Ansi;
   Text questionList;  // the list's JSON text; empty when none was found
+  std::size_t pageBytes = 0;  // the page as read, before anything was cut
 };
 
 // The steps between the dialog and the rendering: read the page once,
@@ -37,6 +38,9 @@ struct LoadHost {
   std::function<Text(const Text& title, const Text& initialFolder)> openFile;
   Text programFolder;  // the folder that holds the program file
   std::function<void()> showUtf16Notice;  // returns once the person closed it
+  // Told once, when a load's text reached its bound (BoundedBox); returns
+  // once the person closed it. May be empty.
+  std::function<void()> showTooMuchTextNotice;
 };
 
 // The load as the window's worker runs it: the box is emptied, the dialog
@@ -46,3 +50,5 @@ void LoadQuestionFile(const LoadHost& host, JsonObject& json, OutputBox& box);
 // The notice for UTF-16 pages, as GBK texts.
 const Text& Utf16NoticeText();
 const Text& Utf16NoticeCaption();
+// The notice for a load whose text reached its bound, with the same caption.
+const Text& TooMuchTextNoticeText();

@@ -10,4 +10,6 @@ class OutputBox {
   virtual void SetContent(const Text& text) = 0;
   // Caret to the end, then insert there; no undo step.
   virtual void Append(const Text& text) = 0;
+  // Whether the box takes no more text (a bound is reached): a load stops.
+  virtual bool Full() const { return false; }
 };

@@ -39,8 +39,15 @@ Items ListItems(JsonObject& json, bool parsed, int sizeUnrendered) {
   return items;
 }
 
-// The load's script time is used up: nothing more is rendered.
-bool Stopped() { return script_engine::LoadBudget::Spent(); }
+// The load's budget of work is used up, or the box takes no more: nothing
+// more is rendered.
+bool Stopped(const OutputBox& box) { return script_engine::LoadBudget::Spent() || box.Full(); }
+
+Rendering Outcome(Rendering rendered, const OutputBox& box) {
+  if (script_engine::LoadBudget::Spent()) return Rendering::OutOfTime;
+  if (box.Full()) return Rendering::TooMuchText;
+  return rendered;
+}
 
 }  // namespace
 
@@ -53,14 +60,14 @@ Rendering RenderQuestionList(Text questionListJson, JsonObject& json, OutputBox&
     items.outcome = Rendering::TooLarge;
   }
   for (int i = 0; i < items.size; ++i) {
-    if (Stopped()) return Rendering::OutOfTime;
+    if (Stopped(box)) break;
     const json::JsonText item = i < items.read ? json.GetItemText(i, {}, true) : json::JsonText();
     Text number = GetFieldText(item, "num");
     Text wording = GetFieldText(item, "question");
     box.Append(number + Comma() + wording + "\r\n");
     RenderOptions(TextBetween(item, "lpQuestionAnswerList\":", ",\"num\":"), box);
   }
-  return Stopped() ? Rendering::OutOfTime : items.outcome;
+  return Outcome(items.outcome, box);
 }
 
 Text GetFieldText(const json::JsonText& objectJson, const Text& memberName) {
@@ -79,7 +86,7 @@ void RenderOptions(const json::JsonText& optionsJson, OutputBox& box) {
   JsonObject options;
   const Items items = ListItems(options, options.Parse(optionsJson), 0);
   for (int i = 0; i < items.size; ++i) {
-    if (Stopped()) return;
+    if (Stopped(box)) return;
     const json::JsonText item = i < items.read ? options.GetItemText(i, {}, true) : json::JsonText();
     Text label = GetFieldText(item, "optionNum");
     Text optionText = GetFieldText(item, "contentType");

@@ -13,7 +13,8 @@ enum class Rendering {
   NotParsed,   // the list is not a value (an empty entry is rendered)
   TooLarge,    // it is a script too large for the engine to compile (the same)
   TooLong,     // it claims more elements than could render (the same)
-  OutOfTime,   // the load's script time ran out: the rendering stopped there
+  OutOfTime,   // the load's budget of work ran out: the rendering stopped there
+  TooMuchText, // the box took no more (its bound): the rendering stopped there
 };
 
 // Parses the list into json (which keeps it, without a copy when the list

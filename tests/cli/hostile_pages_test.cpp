@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -89,9 +90,13 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
   if (c.outIsPrefix) {
     EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
   } else {
-    EXPECT_EQ(o.out, c.out);
+    EXPECT_TRUE(o.out == c.out) << o.out.substr(0, 200);
   }
   EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
+  // The bound of a load's text: its page's size and 16 MiB more, and
+  // 1,000,000 lines at most (each ending in LF).
+  EXPECT_LE(o.out.size(), PageWithList(c.list).size() + (std::size_t{16} << 20));
+  EXPECT_LE(static_cast<std::size_t>(std::count(o.out.begin(), o.out.end(), '\n')), std::size_t{1000000});
 }
 
 // Through the engine (as a list that is a script is read), every page ends
@@ -103,7 +108,7 @@ TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
   if (c.outIsPrefix) {
     EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
   } else {
-    EXPECT_EQ(o.out, c.out);
+    EXPECT_TRUE(o.out == c.out) << o.out.substr(0, 200);
   }
   EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
 }

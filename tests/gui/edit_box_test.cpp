@@ -9,6 +9,7 @@
 
 #include "gui/session.h"
 #include "gui/test_form.h"
+#include "platform/gui/qt/box_text.h"
 #include "platform/gui/qt/gui_handle.h"
 
 namespace {
@@ -66,6 +67,40 @@ TEST_F(EditBoxTest, LongLinesWrapWithoutHorizontalScrolling) {
   edit->show();
   EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0);
   EXPECT_GT(edit->document()->lastBlock().layout()->lineCount(), 1);
+}
+
+// A line far longer than the box shows at once (a page's word of a million
+// characters): held in pieces that each lay out quickly, read back and
+// copied whole, wherever the appends cut it.
+TEST_F(EditBoxTest, AVeryLongLineIsHeldInPiecesAndReadWhole) {
+  Text line;
+  for (int i = 0; line.size() < 100000; ++i) line += std::to_string(i % 10);
+  const Text content = "head\r\n" + line + "\r\n\xA1\xA2tail";
+  // As the load appends: in batches that end anywhere in the line.
+  for (std::size_t from = 0; from < content.size(); from += 7001) w.box.Append(content.substr(from, 7001));
+  EXPECT_TRUE(w.box.Content() == content);
+  for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+    EXPECT_LE(block.length() - 1, gui::kMostBlockLength);
+  }
+  EXPECT_GT(edit->document()->blockCount(), 3) << "the line was not cut into pieces";
+
+  // Copied across the pieces, whole; and set at once, the same.
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("head\r\n") + QString::fromLatin1(line.c_str()) +
+                                                      QString::fromUtf8("\r\n、tail"));
+  w.box.SetContent(content);
+  EXPECT_TRUE(w.box.Content() == content);
+  // A part from inside the line, across two pieces: a part of the line.
+  QTextCursor middle = edit->textCursor();
+  middle.setPosition(10);
+  middle.setPosition(20000, QTextCursor::KeepAnchor);
+  edit->setTextCursor(middle);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  const QString part = QGuiApplication::clipboard()->text();
+  EXPECT_GT(part.size(), 19900);
+  EXPECT_TRUE(QString::fromLatin1(line.c_str()).contains(part));
 }
 
 TEST_F(EditBoxTest, TypingChangesNothing) {

@@ -2,6 +2,7 @@
 // ends with the box showing what examtext-cli prints for the page, and the
 // next load, of an ordinary page, fills the box as usual.
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <chrono>
 #include <string>
@@ -19,13 +20,20 @@ using support::Person;
 
 class HostileWindow : public LoadWindowTest {
  protected:
-  // Loads the page as a person does, the dialog answered after `after`.
-  void Load(const std::string& path, std::chrono::milliseconds after = 0ms) {
+  // Loads the page as a person does, the dialog answered after `after`;
+  // a notice that the text reached its bound, when one is expected, is
+  // seen and closed.
+  void Load(const std::string& path, std::chrono::milliseconds after = 0ms, bool tooMuchText = false) {
     Person person;
     person.ChoosesFile(path, after);
+    if (tooMuchText) {
+      person.Sees<QMessageBox>([this](QMessageBox& box) { notice_ = box.text(); }).ConfirmsMessage();
+    }
     ClickLoad();
     ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
   }
+
+  QString notice_;
 
   hostile::ShortBounds bounds_;
   support::TemporaryFolder dir_{"hostile-window"};
@@ -35,12 +43,16 @@ class HostileWindowLists : public HostileWindow, public testing::WithParamInterf
 
 TEST_P(HostileWindowLists, EndWithWhatTheCommandLinePrints) {
   const hostile::ListCase& c = GetParam();
-  Load(dir_.Write("page.html", hostile::PageWithList(c.list)).string());
+  Load(dir_.Write("page.html", hostile::PageWithList(c.list)).string(), 0ms, c.tooMuchText);
   const Text expected = test_files::Gbk(c.out);
+  const Text box = Box();
   if (c.outIsPrefix) {
-    EXPECT_EQ(Box().substr(0, expected.size()), expected);
+    EXPECT_EQ(box.substr(0, expected.size()), expected);
   } else {
-    EXPECT_EQ(Box(), expected);
+    EXPECT_TRUE(box == expected) << box.substr(0, 200);
+  }
+  if (c.tooMuchText) {
+    EXPECT_EQ(notice_, QString::fromUtf16(u"题目过多，只显示了前面的部分。"));
   }
   Load((test_files::kPages / "basic-gbk.html").string());
   EXPECT_EQ(Box(), test_files::ReadFile(test_files::kPages / "basic-expected-gbk.txt"))

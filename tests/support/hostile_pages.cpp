@@ -24,6 +24,17 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 const char* const kNotParsed = "does not parse";
+const char* const kTooMuchText = "more text than a page may";
+
+// A list of that many copies of an item, as JSON.
+std::string ListOf(const std::string& item, int count) {
+  std::string list = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) list += ",";
+    list += item;
+  }
+  return list + "]";
+}
 const std::string kLoop = "\"for(;;);\"";
 
 std::vector<ListCase> MakeCases() {
@@ -84,6 +95,41 @@ std::vector<ListCase> MakeCases() {
       // Statements spliced around the list run in the list's own
       // instance and reach nothing else: here the list is the number 1.
       {"StatementsAroundTheList", "1); var injected = (2", kOk, ""},
+      // Text without end from a few bytes: line ends (each a line of the
+      // box) and one long word, fifty times; a replaced stringify and
+      // replace that give one large item for every element of a long list.
+      // The load appends whole questions until its bound, then stops.
+      // (Short enough for the short bounds' calls to write each item.)
+      {"LineEndsWithoutEnd",
+       "(function(){var s='\\n'.repeat(300000);var a=[];for(var i=0;i<50;i++)a.push({question:s,num:i});"
+       "return a})()",
+       kNoList, "0、", true, kTooMuchText, true},
+      {"WordsWithoutEnd",
+       "(function(){var s='x'.repeat(1000000);var a=[];for(var i=0;i<50;i++)a.push({question:s,num:i});"
+       "return a})()",
+       kNoList, "0、" + std::string(100, 'x'), true, kTooMuchText, true},
+      {"StringifyGivesALargeItemForEveryElement",
+       "(function(){var s='{\"question\":\"'+'x'.repeat(8000000)+'\",\"num\":1}';"
+       "JSON.stringify=function(){return s};String.prototype.replace=function(){return s};"
+       "var a=[];a.length=1000000;return a})()",
+       kNoList, "1、" + std::string(100, 'x'), true, kTooMuchText, true},
+      // Plain JSON that renders more lines than the box may hold: lists of
+      // zeros and of empty items, whose every element is a question.
+      {"NineHundredThousandZeros", ListOf("0", 900000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText,
+       true},
+      {"AMillionEmptyItems", ListOf("{}", 1000000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText, true},
+      // Items that only the engine reads (the options are strings, which
+      // eval would run as script): two instances for every field, until
+      // the load's instances or its work run out.
+      {"OptionsThatAreStrings",
+       ListOf("{\"question\":\"q\",\"lpQuestionAnswerList\":[\"A. x\",\"B. y\"],\"num\":1}", 30000), kNoList,
+       "1、q\r\n    、    、\r\n\r\n", true, "ran out of time"},
+      // One line of a million characters without a space, and a script's of
+      // three million: read whole.
+      {"AMillionCharacterWord", "[{\"question\":\"" + std::string(1000000, 'x') + "\",\"num\":1}]", kOk,
+       "1、" + std::string(1000000, 'x') + "\r\n\r\n\r\n"},
+      {"ThreeMillionCharactersByScript", "(function(){return [{question:'x'.repeat(3000000),num:1}]})()", kOk,
+       "1、" + std::string(3000000, 'x') + "\r\n\r\n\r\n"},
   };
 }
 

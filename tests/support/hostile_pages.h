@@ -17,6 +17,7 @@ struct ListCase {
   std::string out;           // UTF-8: the whole output (the box's text), or its start when outIsPrefix
   bool outIsPrefix = false;
   const char* errPart = "";  // in examtext-cli's standard error
+  bool tooMuchText = false;  // the text reaches its bound: the window says so in a notice
 };
 
 // Every list case, in the table's order.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/codepage.h"
+#include "platform/gui/qt/box_text.h"
 #include "platform/gui/qt/gui_drop.h"
 #include "platform/gui/qt/gui_form_window.h"
 #include "platform/gui/qt/gui_handle.h"
@@ -77,15 +78,16 @@ QObject* MakeButton(FormWindow* parent, const ComponentForm& form) {
   return button;
 }
 
-// An edit control's lines end in CR LF, and so does what is copied from it.
+// An edit control's lines end in CR LF, and so does what is copied from it
+// (a long line held in pieces copies whole).
 class EditControl : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
 
  protected:
   QMimeData* createMimeDataFromSelection() const override {
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const QTextCursor selection = textCursor();
+    const QString text = BoxText(*document(), selection.selectionStart(), selection.selectionEnd());
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
     return data.release();  // the caller (the clipboard) takes it

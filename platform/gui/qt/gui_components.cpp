@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "platform/core/codepage.h"
+#include "platform/gui/qt/box_text.h"
 #include "platform/gui/qt/gui_drop.h"
 #include "platform/gui/qt/gui_form_window.h"
 #include "platform/gui/qt/gui_handle.h"
@@ -67,7 +68,11 @@ Text Button::Caption() const {
 
 void EditBox::SetContent(const Text& text) {
   window_thread::Call([&] {
-    if (auto* e = Live<QPlainTextEdit>(Handle())) e->setPlainText(ToScreen(text));
+    auto* e = Live<QPlainTextEdit>(Handle());
+    if (!e) return;
+    e->clear();
+    AppendToBox(*e, ToScreen(text));
+    e->moveCursor(QTextCursor::Start);
   });
 }
 
@@ -77,7 +82,8 @@ void EditBox::Append(const Text& text) {
     if (!e) return;
     e->moveCursor(QTextCursor::End);
     e->ensureCursorVisible();
-    e->insertPlainText(ToScreen(text));
+    AppendToBox(*e, ToScreen(text));
+    e->moveCursor(QTextCursor::End);
     e->ensureCursorVisible();
   });
 }
@@ -94,10 +100,7 @@ Text EditBox::Content() const {
   window_thread::Call([&] {
     auto* e = Live<QPlainTextEdit>(Handle());
     if (!e) return;
-    // Raw text keeps every character; blocks are divided by U+2029.
-    QString raw = e->document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    content = FromScreen(raw);
+    content = FromScreen(BoxText(*e->document()));
   });
   return content;
 }
