@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/core/chosen_names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/read_up_to_limit.h"
 
@@ -43,7 +44,11 @@ FileBytes ReadAll(int fd, std::size_t expected) {
 
 }  // namespace
 
-FileBytes ReadDataFile(const Text& gbkPath) { return ReadSystemFile(FileSystemName(gbkPath)); }
+FileBytes ReadDataFile(const Text& gbkPath) {
+  const Text ended(gbkPath.c_str());  // a text ends at its first NUL
+  if (std::optional<std::u16string> chosen = chosen_names::Find(ended)) return ReadSystemFile(Utf16ToUtf8(*chosen));
+  return ReadSystemFile(FileSystemName(gbkPath));
+}
 
 FileBytes ReadSystemFile(std::string_view systemName) {
   const std::string name(systemName);

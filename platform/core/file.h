@@ -28,6 +28,8 @@ struct FileBytes {
   bool Read() const { return error == FileError::None; }
 };
 
+// A path that a file dialog handed over opens the name chosen there, also
+// one that GBK cannot hold (chosen_names.h).
 FileBytes ReadDataFile(const Text& gbkPath);
 
 // The same for a file named as the system names it, with no GBK form

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/common_dialog.h"
+#include "platform/core/chosen_names.h"
 #include "platform/dialogs/commdlg.h"
 #include "platform/dialogs/win32/commdlg_windows_testing.h"
 
@@ -186,11 +187,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "C:\\\x95\x5C\\a.txt\r\nC:\\\x95\x5C\\b.txt"},
         ResultCase{"ChineseNames", std::vector<std::wstring>{L"C:\\题库", L"中.txt", L"文.txt"}, "",
                    "C:\\\xCC\xE2\xBF\xE2\\\xD6\xD0.txt\r\nC:\\\xCC\xE2\xBF\xE2\\\xCE\xC4.txt"},
-        // No GBK form: another name would stand for it, so it is a cancel.
-        ResultCase{"ANameWithoutAGbkForm", std::vector<std::wstring>{L"C:\\data\\한.txt"}, "", ""},
+        // No GBK form: "?" stands for each unit (the name chosen is kept
+        // beside the text: see below).
+        ResultCase{"ANameWithoutAGbkForm", std::vector<std::wstring>{L"C:\\data\\한.txt"}, "C:\\data\\?.txt",
+                   "C:\\data\\?.txt"},
         ResultCase{"OneOfSeveralWithoutAGbkForm", std::vector<std::wstring>{L"C:\\data", L"a.txt", L"😀.txt"}, "",
-                   ""}),
+                   "C:\\data\\a.txt\r\nC:\\data\\??.txt"}),
     [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+
+// The name chosen stands beside the "?"-marked text handed over, for the
+// file to be read by it; a name chosen again replaces it.
+TEST_F(WindowsDialogs, ANameWithoutAGbkFormIsKeptBesideItsText) {
+  CommonDialog dialog;
+  g_answer = std::vector<std::wstring>{L"C:\\data\\한.txt"};
+  EXPECT_EQ(dialog.OpenFile(), "C:\\data\\?.txt");
+  EXPECT_EQ(chosen_names::Find("C:\\data\\?.txt"), u"C:\\data\\한.txt");
+  g_answer = std::vector<std::wstring>{L"C:\\data", L"😀.txt", L"b.txt"};
+  EXPECT_EQ(dialog.OpenFiles(), "C:\\data\\??.txt\r\nC:\\data\\b.txt");
+  EXPECT_EQ(chosen_names::Find("C:\\data\\??.txt"), u"C:\\data\\😀.txt");
+  g_answer = std::vector<std::wstring>{L"C:\\data\\?.txt"};  // a name that is the text itself
+  EXPECT_EQ(dialog.OpenFile(), "C:\\data\\?.txt");
+  EXPECT_EQ(chosen_names::Find("C:\\data\\?.txt"), u"C:\\data\\?.txt");
+}
 
 TEST_F(WindowsDialogs, AChoiceTooLongForTheBufferIsNone) {
   CommonDialog dialog;

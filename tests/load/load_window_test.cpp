@@ -204,17 +204,23 @@ TEST_F(LoadWindowTest, WindowStaysResponsiveDuringALoad) {
   EXPECT_EQ(Box(), LargePageExpected());
 }
 
-TEST_F(LoadWindowTest, ANameWithoutAGbkFormIsACancel) {
-  // "😀" has no GBK form; its "?"-marked form names another file, which
-  // must not be read.
+// Names with characters that GBK lacks (Korean, Thai, an emoji) open the
+// file chosen, as the command line opens them; their "?"-marked GBK form,
+// which names another file here, is not read.
+TEST_F(LoadWindowTest, ANameWithoutAGbkFormOpensTheFileChosen) {
   const support::TemporaryFolder folder("load");
-  std::filesystem::copy_file(kPages / "basic-utf8.html", folder / u8"page😀.html");
-  std::filesystem::copy_file(kPages / "basic-utf8.html", folder / "page??.html");
-  Person person;
-  person.ChoosesFile((folder / u8"page😀.html").string(), 200ms);
-  ClickLoad();
-  ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
-  EXPECT_EQ(Box(), kNoQuestions);
+  for (const char* name : {"试卷😀.html", "한국어.html", "ภาษาไทย.html"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path chosen = folder / std::filesystem::u8path(name);
+    std::filesystem::copy_file(kPages / "basic-utf8.html", chosen);
+    const std::string gbkForm = Utf16ToUtf8(GbkToUtf16(Utf16ToGbk(Utf8ToUtf16(name))));
+    std::ofstream(folder / std::filesystem::u8path(gbkForm), std::ios::binary) << "<p>another page, with no list</p>";
+    Person person;
+    person.ChoosesFile(chosen.string(), 200ms);
+    ClickLoad();
+    ASSERT_TRUE(LoadEndsAndTheTickTidies([&] { return person.Done(); }));
+    EXPECT_EQ(Box(), BasicExpected());
+  }
 }
 
 // ---- the handlers' cases ----

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <string>
 
+#include "platform/core/chosen_names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/read_up_to_limit.h"
 #include "platform/core/win_types.h"
@@ -106,7 +107,11 @@ FileBytes ReadWide(const std::wstring& given) {
 }  // namespace
 
 // A text ends at its first NUL.
-FileBytes ReadDataFile(const Text& gbkPath) { return ReadWide(GbkToWide(std::string_view(gbkPath.c_str()))); }
+FileBytes ReadDataFile(const Text& gbkPath) {
+  const Text ended(gbkPath.c_str());
+  if (std::optional<std::u16string> chosen = chosen_names::Find(ended)) return ReadWide(ToWchar(*chosen));
+  return ReadWide(GbkToWide(ended));
+}
 
 FileBytes ReadSystemFile(std::string_view systemName) {
   if (systemName.find('\0') != std::string_view::npos) return {FileError::CannotOpen, {}};

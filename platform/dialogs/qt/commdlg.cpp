@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/chosen_names.h"
 #include "platform/core/codepage.h"
 #include "platform/dialogs/qt/dialog_file_qt.h"
 #include "platform/dialogs/qt/dialog_font_qt.h"
@@ -151,11 +152,11 @@ std::optional<std::vector<Text>> ShowFileDialog(OPENFILENAMEA& record, DialogKin
   if (!setup.filters.empty()) record.nFilterIndex = static_cast<DWORD>(chosen.filterIndex + 1);
   std::vector<Text> paths;
   for (const std::u16string& path : chosen.paths) {
-    // A name without a GBK form would come back "?"-marked, naming another
-    // file or none: the choice is not taken.
-    std::optional<Text> gbk = Utf16ToGbkExact(path);
-    if (!gbk) return std::nullopt;
-    paths.push_back(std::move(*gbk));
+    // A name without a GBK form comes back "?"-marked: the name chosen is
+    // kept beside it, and a file read by it opens that name.
+    Text gbk = Utf16ToGbk(path);
+    chosen_names::Remember(gbk, path);
+    paths.push_back(std::move(gbk));
   }
   return paths;
 }

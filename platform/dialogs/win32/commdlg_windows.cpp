@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/chosen_names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/system_library.h"
 #include "platform/core/text.h"
@@ -56,20 +57,33 @@ std::optional<std::wstring> WideList(const char* gbk) {
 
 // What Windows wrote into a name buffer: one text, or with multiple
 // selection a folder and names, each ended by a NUL; as GBK with the same
-// NULs. None when a piece has no GBK form: another name would stand for it.
+// NULs. A piece without a GBK form comes back "?"-marked: each path chosen
+// is kept beside its GBK text (as the program joins a folder and a name),
+// and a file read by that text opens the path chosen.
 std::optional<std::string> GbkNames(const std::wstring& buffer, bool several) {
   std::string names;
+  std::vector<std::pair<std::string, std::wstring>> pieces;
   std::size_t at = 0;
   do {
     const std::size_t end = std::min(buffer.find(L'\0', at), buffer.size());
     if (end == at) break;
-    std::optional<std::string> piece = Utf16ToGbkExact(FromWchar(std::wstring_view(buffer).substr(at, end - at)));
-    if (!piece) return std::nullopt;
-    names += *piece;
+    const std::wstring wide = buffer.substr(at, end - at);
+    pieces.emplace_back(WideToGbk(wide), wide);
+    names += pieces.back().first;
     names += '\0';
     at = end + 1;
   } while (several && at < buffer.size());
   if (several) names += '\0';
+  if (pieces.size() == 1) {
+    chosen_names::Remember(pieces[0].first, std::u16string(FromWchar(pieces[0].second)));
+  } else {
+    const auto& [folderGbk, folder] = pieces.front();
+    const bool separated = !folder.empty() && folder.back() == L'\\';
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+      const std::wstring path = folder + (separated ? L"" : L"\\") + pieces[k].second;
+      chosen_names::Remember(folderGbk + (separated ? "" : "\\") + pieces[k].first, std::u16string(FromWchar(path)));
+    }
+  }
   return names;
 }
 
