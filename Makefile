@@ -54,7 +54,8 @@ windows: build
 	  toolchain=cmake/mingw-w64-x86_64.cmake; [ $$arch = x86 ] && toolchain=cmake/mingw-w64-i686.cmake; \
 	  cmake -S . -B $(WINDOWS_BUILD)-$$arch -DCMAKE_TOOLCHAIN_FILE=$$toolchain -DCMAKE_BUILD_TYPE=Release \
 	    -DEXAMTEXT_HOST_GBK_TABLES=$(abspath $(BUILD))/platform/core/gbk_tables.cpp \
-	    -DEXAMTEXT_HOST_CLI=$(abspath $(BUILD))/app/examtext-cli && \
+	    -DEXAMTEXT_HOST_CLI=$(abspath $(BUILD))/app/examtext-cli \
+	    -DEXAMTEXT_HOST_PAGE_TOOL=$(abspath $(BUILD))/tests/examtext_test_page && \
 	  cmake --build $(WINDOWS_BUILD)-$$arch -j $(JOBS) || exit 1; \
 	done
 
@@ -70,10 +71,14 @@ deb: build
 	@bash tools/make-deb.sh $(BUILD)
 
 # The package installed into a fresh Debian 12 root (debootstrap, cached in
-# the build tree) and used there; skipped where no root can be made.
+# the build tree) and used there; skipped where no root can be made, but
+# never in CI (CI=true), whose machine can make one: there a skip fails.
 test-deb: deb
 	@bash tools/test-deb.sh $(BUILD); status=$$?; \
-	  if [ $$status -eq 77 ]; then echo "test-deb: SKIPPED (no Debian root can be made here)"; exit 0; fi; \
+	  if [ $$status -eq 77 ]; then \
+	    if [ "$${CI:-}" = true ]; then echo "test-deb: FAILED (skipped, and CI must test the package)"; exit 1; fi; \
+	    echo "test-deb: SKIPPED (no Debian root can be made here)"; exit 0; \
+	  fi; \
 	  exit $$status
 
 clean:

@@ -18,10 +18,15 @@ const Text& Comma() {
 // render, as one that does not parse.
 constexpr int kMostItems = 1'000'000;
 
-// What a renderer goes through: as many items as the first count gave (or
-// as many as it keeps for a list that does not render), of which those that
-// the second count still covers are read from the list, in order. Items are
-// read as they are rendered, so nothing here grows with what a list claims.
+// What a renderer goes through. The list is counted twice, as the
+// renderers' steps do: the first count (after a parse that succeeded) sizes
+// the items, the second (whatever the parse did) says how many of them are
+// read from the list; they part when a parse fails (no items read) or a
+// script's list changes its length between the counts. So: as many items
+// as the first count gave (or as many as a list that does not render
+// keeps), of which those that the second count still covers are read, in
+// order. Items are read as they are rendered, so nothing here grows with
+// what a list claims.
 struct Items {
   Rendering outcome = Rendering::Rendered;
   int size = 0;

@@ -94,15 +94,19 @@ class Instance {
   }
 
   // Parse's steps 3 and 4 in the engine. A JSON text that is too large for
-  // the engine to compile as a literal is read by the engine's JSON.parse,
-  // which gives the same value for any text the native reading takes.
+  // the engine to compile as a literal (past the compiler's limits, or its
+  // memory: a literal compiles to far more than its value takes) is read by
+  // the engine's JSON.parse, which gives the same value for any text the
+  // native reading takes.
   void EvaluateDocument(const Text& text) {
     script_engine::Engine& engine = Real();
     engine.EvalBool("var " + Name() + " = null");
     m_evaluationFailure = script_engine::Failure::None;
     if (engine.AddCode("var " + Name() + " = eval(" + text + ")")) return;
     m_evaluationFailure = engine.LastFailure();
-    if (m_evaluationFailure != script_engine::Failure::TooLarge || !IsJson(text)) return;
+    const bool tooLarge = m_evaluationFailure == script_engine::Failure::TooLarge ||
+                          m_evaluationFailure == script_engine::Failure::OutOfMemory;
+    if (!tooLarge || !IsJson(text)) return;
     if (engine.AddCode("var " + Name() + " = JSON.parse(" + StringLiteral(text) + ")")) {
       m_evaluationFailure = script_engine::Failure::None;
     } else {

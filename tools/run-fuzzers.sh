@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of a fuzz build for a bounded time (or a number of
 # executions), its corpus seeded from the test data. Findings go to
-# BUILD/artifacts/<target>/; the script fails when there is one.
+# BUILD/artifacts/<target>/; the script fails when there is one, and when a
+# fuzzer is missing or ends otherwise than well (a wrong flag, a crash
+# before it could write an artifact, a run that never got going).
 #   tools/run-fuzzers.sh BUILD SECONDS [RUNS] [TARGETS...]
 set -uo pipefail
 build=$1
@@ -36,11 +38,28 @@ for t in "${targets[@]}"; do
   limits=(-max_total_time="$seconds")
   [ "$runs" -gt 0 ] && limits=(-runs="$runs")
   echo "== fuzz_$t (${limits[*]})"
+  fuzzer=$build/fuzz/fuzz_$t
+  if [ ! -x "$fuzzer" ]; then
+    echo "fuzz_$t: no fuzzer at $fuzzer"
+    failed=1
+    continue
+  fi
   export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}  # short allocation stacks: a finding is rerun for more
   # The engine's own bounds cut scripts within a second; ten is a hang.
-  if ! "$build/fuzz/fuzz_$t" "$corpus" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 2>&1 | grep -E "^(#[0-9]+ +(DONE|INITED)|stat::|==[0-9]+==|SUMMARY|.*check failed|.*differ)"; then
-    :
+  log=$build/fuzz-$t.log
+  "$fuzzer" "$corpus" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
+      -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1
+  status=$?
+  grep -E "^(#[0-9]+ +(DONE|INITED)|stat::|==[0-9]+==|SUMMARY|.*check failed|.*differ)" "$log"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$t: ended with status $status (its output: $log)"
+    failed=1
+  elif grep -q "WARNING: unrecognized flag" "$log"; then
+    echo "fuzz_$t: a flag it does not know (its output: $log)"
+    failed=1
+  elif ! grep -q "^stat::number_of_executed_units" "$log"; then
+    echo "fuzz_$t: ran no inputs (its output: $log)"
+    failed=1
   fi
   if [ -n "$(ls -A "$artifacts")" ]; then
     echo "fuzz_$t: findings in $artifacts"

@@ -104,6 +104,12 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
 TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
   const hostile::ListCase& c = GetParam();
   const Outcome o = RunBounded({"--one-engine", Write("page.html", PageWithList(c.list))});
+  if (!c.sameThroughTheEngine) {
+    EXPECT_EQ(o.status, kCliNoQuestionList);
+    EXPECT_EQ(o.out, kEmptyEntry);
+    EXPECT_NE(o.err.find("does not parse"), std::string::npos) << o.err;
+    return;
+  }
   EXPECT_EQ(o.status, c.status);
   if (c.outIsPrefix) {
     EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
@@ -137,15 +143,16 @@ TEST_F(HostilePages, ThePageItselfIsBounded) {
 }
 
 #ifndef _WIN32
-// A list that needs the engine (a number of 17 digits) behind a pipe whose
-// writer takes longer than the whole budget of script time: the waiting is
-// not script time, and the page renders in full.
+// A list that needs the engine (a script) behind a pipe whose writer takes
+// longer than the whole budget of the load's work: the waiting is no work,
+// and the page renders in full.
 TEST_F(HostilePages, ASlowPipeSpendsNoScriptTime) {
   const fs::path fifo = dir_ / "slow.html";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] {
     std::this_thread::sleep_for(2500ms);  // longer than the 2 s budget
-    std::ofstream(fifo, std::ios::binary) << PageWithList("[{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]");
+    std::ofstream(fifo, std::ios::binary)
+        << PageWithList("(function(){return [{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]})()");
   });
   const Outcome o = RunBounded({fifo.string()});
   writer.join();

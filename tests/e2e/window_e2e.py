@@ -3,9 +3,10 @@
 types a path into the open dialog (after more than one tick of the window's
 timer), presses Enter, answers the UTF-16 notice; the box is read back through
 the clipboard (Ctrl+A, Ctrl+C, xclip) and compared byte for byte. Last, the
-window is closed while a dialog is up and the process must end.
+window is closed while a dialog is up and the process must end. Pages made
+for the test come from PAGE_TOOL, the tests' one page template.
 
-usage: window_e2e.py PROGRAM PAGES_DIR SAMPLES_DIR ARTIFACT_DIR"""
+usage: window_e2e.py PROGRAM PAGE_TOOL PAGES_DIR SAMPLES_DIR ARTIFACT_DIR"""
 import os
 import shutil
 import subprocess
@@ -27,12 +28,12 @@ def read_box(window):
     return result.stdout
 
 
-def box_becomes(window, expected):
+def box_becomes(window, expected, prefix=False):
     seen = [b""]
 
     def probe():
         seen[0] = read_box(window)
-        return seen[0] == expected
+        return seen[0].startswith(expected) if prefix else seen[0] == expected
     try:
         until("the box's text", probe, step=0.3)
         return True
@@ -90,8 +91,14 @@ def load(window, path, notice=False, think=TICK_AND_MORE):
         until("the notice to close", lambda: window_gone(box))
 
 
+def tool_page(page_tool, path, *what):
+    """Writes the page that the page tool makes."""
+    with open(path, "wb") as page:
+        page.write(subprocess.run([page_tool, *what], check=True, capture_output=True).stdout)
+
+
 def main():
-    program, pages, samples, artifacts = (os.path.abspath(a) for a in sys.argv[1:5])
+    program, page_tool, pages, samples, artifacts = (os.path.abspath(a) for a in sys.argv[1:6])
     os.makedirs(artifacts, exist_ok=True)
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
@@ -126,13 +133,21 @@ def main():
         check(box_becomes(window, sample), "the 50-question sample page in UTF-8 fills the box")
         # A person who takes longer in the dialog than a load's 30 s of script
         # time, for a list that needs the engine (a number of 17 digits).
-        with open(os.path.join(folder, "big-number.html"), "w", encoding="utf-8", newline="") as page:
-            page.write("<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
-                       "<input type='hidden' value = '[{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]'"
-                       " id='questoinList'/></div>\r\n</body></html>\r\n")
+        tool_page(page_tool, os.path.join(folder, "big-number.html"), "list",
+                  '(function(){return [{"id":12345678901234567,"num":1,"question":"q"}]})()')
         load(window, os.path.join(folder, "big-number.html"), think=35.0)
         check(box_becomes(window, "1、q\r\n\r\n\r\n".encode()),
               "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
+        # Pages of the shared hostile table (tests/support/hostile_pages.cpp):
+        # a line of a million characters, shown whole and at once; text
+        # without end, cut at its bound, said in a notice.
+        for name, notice in (("AMillionCharacterWord", False), ("LineEndsWithoutEnd", True)):
+            tool_page(page_tool, os.path.join(folder, name + ".html"), "hostile", name)
+            told = subprocess.run([page_tool, "hostile-text", name], check=True, capture_output=True)
+            load(window, os.path.join(folder, name + ".html"), notice=notice)
+            check(box_becomes(window, told.stdout, prefix=told.stderr.strip() == b"prefix"),
+                  "the hostile page %s: the box shows what the command line prints%s"
+                  % (name, ", after the notice" if notice else ""))
 
         # The start of the list, nothing selected, for the picture.
         xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")

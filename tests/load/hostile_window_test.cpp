@@ -64,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileWindowLists, testing::ValuesIn(hostile::L
                            return std::string(info.param.name);
                          });
 
-// A person who takes longer in the dialog than the whole budget of script
-// time: the dialog is not script time, and a list that needs the engine (a
-// number of 17 digits) renders in full.
+// A person who takes longer in the dialog than the whole budget of the
+// load's work: the dialog is no work, and a list that needs the engine (a
+// script) renders in full.
 TEST_F(HostileWindow, ASlowPersonInTheDialogSpendsNoScriptTime) {
-  Load(dir_.Write("big-number.html", hostile::PageWithList("[{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]"))
+  Load(dir_.Write("script.html",
+                  hostile::PageWithList("(function(){return [{\"id\":12345678901234567,\"num\":1,\"question\":\"q\"}]})()"))
            .string(),
        3000ms);  // longer than the 2 s budget
   EXPECT_EQ(Box(), test_files::Gbk("1、q\r\n\r\n\r\n"));

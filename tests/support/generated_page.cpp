@@ -13,7 +13,14 @@ std::string Question(int q) {
 
 }  // namespace
 
-std::string GeneratedPage(int questions, PageShape shape) {
+std::string PageWithList(const std::string& list) {
+  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>法考练习</title></head>\r\n<body>\r\n"
+         "<div id=\"app\"><script>var cfg = {\"depTypeCode\":\"root_xuefks_xy_wsjs\",\"paperId\":\"P1\"};</script>"
+         "<input type='hidden' value = '" +
+         list + "' id='questoinList'/><div class=\"paper\"></div></div>\r\n</body></html>\r\n";
+}
+
+std::string GeneratedList(int questions, PageShape shape) {
   std::string list = shape.script ? "(function(){return [" : "[";
   for (int q = 1; q <= questions; ++q) {
     if (q > 1) list += ",";
@@ -27,11 +34,10 @@ std::string GeneratedPage(int questions, PageShape shape) {
     list += "],\"num\":" + std::to_string(q) + "}";
   }
   list += shape.script ? "]})()" : "]";
-  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>法考练习</title></head>\r\n<body>\r\n"
-         "<div id=\"app\"><script>var cfg = {\"depTypeCode\":\"root_xuefks_xy_wsjs\",\"paperId\":\"P1\"};</script>"
-         "<input type='hidden' value = '" +
-         list + "' id='questoinList'/><div class=\"paper\"></div></div>\r\n</body></html>\r\n";
+  return list;
 }
+
+std::string GeneratedPage(int questions, PageShape shape) { return PageWithList(GeneratedList(questions, shape)); }
 
 std::string GeneratedPageTextUtf8(int questions) {
   std::string text;

@@ -14,7 +14,17 @@ struct PageShape {
   bool script = false;
 };
 
-// A page of that many questions, four options each; question q is numbered q.
+// A saved page as the site writes it (UTF-8, CR LF, the marker on the line
+// of the hidden input), whose hidden input holds the list: the one page
+// template of every test and benchmark (tests/e2e and tests/windows get it
+// through examtext_test_page).
+std::string PageWithList(const std::string& list);
+
+// The list of that many questions, four options each; question q is
+// numbered q.
+std::string GeneratedList(int questions, PageShape shape = {});
+
+// The page of that list.
 std::string GeneratedPage(int questions, PageShape shape = {});
 
 // What the box shows for it, in UTF-8.

@@ -114,10 +114,12 @@ std::vector<ListCase> MakeCases() {
        "var a=[];a.length=1000000;return a})()",
        kNoList, "1、" + std::string(100, 'x'), true, kTooMuchText, true},
       // Plain JSON that renders more lines than the box may hold: lists of
-      // zeros and of empty items, whose every element is a question.
+      // zeros and of empty items, whose every element is a question. (The
+      // engine's memory, a share of the list's size, holds no such list.)
       {"NineHundredThousandZeros", ListOf("0", 900000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText,
-       true},
-      {"AMillionEmptyItems", ListOf("{}", 1000000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText, true},
+       true, false},
+      {"AMillionEmptyItems", ListOf("{}", 1000000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText, true,
+       false},
       // Items that only the engine reads (the options are strings, which
       // eval would run as script): two instances for every field, until
       // the load's instances or its work run out.
@@ -136,12 +138,6 @@ std::vector<ListCase> MakeCases() {
 }  // namespace
 
 const std::string kEmptyEntry = "、\r\n\r\n\r\n";
-
-std::string PageWithList(const std::string& list) {
-  return "<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
-         "<input type='hidden' value = '" +
-         list + "' id='questoinList'/></div>\r\n</body></html>\r\n";
-}
 
 const std::vector<ListCase>& ListCases() {
   static const std::vector<ListCase> cases = MakeCases();

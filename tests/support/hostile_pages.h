@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/generated_page.h"
+
 namespace hostile {
 
-// A page whose hidden input holds the given list (UTF-8).
-std::string PageWithList(const std::string& list);
+// A page whose hidden input holds the given list (UTF-8): the one page
+// template.
+using sample::PageWithList;
 
 struct ListCase {
   const char* name;
@@ -18,6 +21,10 @@ struct ListCase {
   bool outIsPrefix = false;
   const char* errPart = "";  // in examtext-cli's standard error
   bool tooMuchText = false;  // the text reaches its bound: the window says so in a notice
+  // Through the engine (--one-engine) the same outcome; false where the
+  // engine's memory for a list of that size cannot hold its value, which
+  // then does not parse.
+  bool sameThroughTheEngine = true;
 };
 
 // Every list case, in the table's order.

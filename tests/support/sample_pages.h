@@ -3,18 +3,15 @@
 #include <string>
 
 #include "platform/core/codepage.h"
+#include "support/generated_page.h"
 
 namespace sample {
 
 // Mostly ASCII markup with some Chinese, lines ending in CR LF.
 inline std::string HtmlUtf8() {
-  return "<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>"
-         "\xE6\xB3\x95\xE8\x80\x83\xE7\xBB\x83\xE4\xB9\xA0</title></head>\r\n"  // 法考练习
-         "<body class=\"exam\">\r\n<div id=\"app\" data-x='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>\r\n"
-         "<input type='hidden' value = '[{\"question\":\"\xE4\xB8\x8B\xE5\x88\x97\xE8\xAF\xB4\xE6\xB3\x95"
-         "\xE6\xAD\xA3\xE7\xA1\xAE\xE7\x9A\x84\xE6\x98\xAF\xEF\xBC\x9F\","  // 下列说法正确的是？
-         "\"lpQuestionAnswerList\":[{\"optionNum\":\"A\",\"contentType\":\"\xE5\x90\x88\xE5\x90\x8C\"}],"
-         "\"num\":1}]' id='questoinList'/>\r\n</div></body></html>\r\n";
+  return PageWithList(
+      "[{\"question\":\"下列说法正确的是？\",\"lpQuestionAnswerList\":[{\"optionNum\":\"A\",\"contentType\":"
+      "\"合同\"}],\"num\":1}]");
 }
 
 // Mostly Chinese running text with a little markup.

@@ -4,9 +4,10 @@
 tick of the window's timer) and presses Enter; a small Windows program
 (read_window.exe) finds the window by its caption and reads the text box
 with WM_GETTEXT, which must be the page's expected text. Last, the window is
-closed and the process must end.
+closed and the process must end. Pages made for the test come from
+PAGE_TOOL (the Linux build's), the tests' one page template.
 
-usage: window_e2e_wine.py EXAMTEXT_EXE READ_WINDOW_EXE SAMPLES_DIR PAGES_DIR ARTIFACT_DIR"""
+usage: window_e2e_wine.py EXAMTEXT_EXE READ_WINDOW_EXE PAGE_TOOL SAMPLES_DIR PAGES_DIR ARTIFACT_DIR"""
 import os
 import shutil
 import subprocess
@@ -17,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop  # noqa: E402
 from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
-                     check, start_xvfb, until, visible_window, xdotool)
+                     check, start_xvfb, until, visible_window, window_gone, xdotool)
 
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
@@ -36,10 +37,10 @@ def restart_wine_server():
     subprocess.run([WINE, "--restart-server"], capture_output=True, timeout=60)
 
 
-def read_window(reader):
-    """What read_window.exe reports (its lines up to "text") and the box's
-    text (UTF-8), or None."""
-    result = subprocess.run([WINE, reader, WINDOW_TITLE], capture_output=True, timeout=desktop.DEADLINE)
+def read_window(reader, title=WINDOW_TITLE):
+    """What read_window.exe reports of the window of that title (its lines
+    up to "text") and its first edit box's text (UTF-8), or None."""
+    result = subprocess.run([WINE, reader, title], capture_output=True, timeout=desktop.DEADLINE)
     if result.returncode != 0:
         return None
     facts, _, text = result.stdout.partition(b"\ntext\n")
@@ -61,15 +62,26 @@ def box_becomes(reader, expected):
         return False
 
 
-def load(window, path, notice=False, think=TICK_AND_MORE):
-    """Presses 读入 and answers the dialog after `think` seconds."""
+def load(window, path, reader, notice=False, think=TICK_AND_MORE):
+    """Presses 读入 and answers the dialog after `think` seconds: types the
+    path, reads the name box back until it holds the path (typing it again
+    if the dialog rewrote it), presses Enter and waits for the dialog to
+    close."""
     xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
     dialog = visible_window(DIALOG_TITLE)
     time.sleep(think)  # the window's timer ticks while the person looks
-    xdotool("windowfocus", "--sync", dialog)
-    xdotool("type", "--delay", "20", path)
-    time.sleep(0.3)
+    for _ in range(3):
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", path)
+        try:
+            until("the name box to hold the path", lambda: (read_window(reader, DIALOG_TITLE) or ([], b""))[1]
+                  == path.encode("utf-8"), deadline=10.0, step=0.2)
+            break
+        except TimeoutError:
+            print("the name box does not hold %r: typing the path again" % path)
     xdotool("key", "Return")
+    until("the dialog to close", lambda: window_gone(dialog))
     if notice:
         box = visible_window(NOTICE_TITLE)  # shown by the worker, on its own thread
         time.sleep(TICK_AND_MORE)
@@ -77,15 +89,14 @@ def load(window, path, notice=False, think=TICK_AND_MORE):
         xdotool("key", "Return")
 
 
-def write_page(path, question_list):
-    """A page whose hidden input holds the list."""
-    with open(path, "w", encoding="utf-8", newline="") as page:
-        page.write("<html><body>\r\n<div data='{\"depTypeCode\":\"root_xuefks_xy_wsjs\"}'>"
-                   "<input type='hidden' value = '%s' id='questoinList'/></div>\r\n</body></html>\r\n" % question_list)
+def tool_page(page_tool, path, *what):
+    """Writes the page that the page tool makes."""
+    with open(path, "wb") as page:
+        page.write(subprocess.run([page_tool, *what], check=True, capture_output=True).stdout)
 
 
 def main():
-    program, reader, samples, pages, artifacts = sys.argv[1:6]
+    program, reader, page_tool, samples, pages, artifacts = sys.argv[1:7]
     os.makedirs(artifacts, exist_ok=True)
     expected = open(os.path.join(samples, "expected-output.txt"), "rb").read()
     server, display = start_xvfb()
@@ -107,28 +118,36 @@ def main():
         check(first[0][0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0][0])
         check(first[1] == b"", "the box starts empty")
 
-        load(window, windows_path(os.path.join(work, "sample-gbk.html")))
+        load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)
         check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
         # Each load shows a text other than the one before, so that a load
         # that never reaches the box cannot pass.
-        load(window, windows_path(os.path.join(work, "basic-utf8.html")))
+        load(window, windows_path(os.path.join(work, "basic-utf8.html")), reader)
         check(box_becomes(reader, basic), "a UTF-8 page of other questions loaded next: the box shows them")
-        load(window, windows_path(os.path.join(work, "sample-utf8.html")))
+        load(window, windows_path(os.path.join(work, "sample-utf8.html")), reader)
         check(box_becomes(reader, expected), "the sample page in UTF-8: the box shows its questions again")
-        load(window, windows_path(os.path.join(work, "sample-utf16.html")), notice=True)
+        load(window, windows_path(os.path.join(work, "sample-utf16.html")), reader, notice=True)
         check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
         # A page whose list sets a finalizer on every object (which once kept
         # the engine busy for ever), then one that needs the engine, chosen
         # after longer in the dialog than a load's 30 s of script time.
-        write_page(os.path.join(work, "finalizer.html"),
-                   '(Duktape.fin(Object.prototype,function(){}),[{"num":1,"question":"q"}])')
-        load(window, windows_path(os.path.join(work, "finalizer.html")))
+        tool_page(page_tool, os.path.join(work, "finalizer.html"), "hostile", "FinalizerOnEveryObject")
+        load(window, windows_path(os.path.join(work, "finalizer.html")), reader)
         check(box_becomes(reader, NO_QUESTIONS), "a page that asks for the engine's finalizers: the empty entry")
-        write_page(os.path.join(work, "big-number.html"), '[{"id":12345678901234567,"num":1,"question":"q"}]')
-        load(window, windows_path(os.path.join(work, "big-number.html")), think=35.0)
+        tool_page(page_tool, os.path.join(work, "script.html"), "list",
+                  '(function(){return [{"id":12345678901234567,"num":1,"question":"q"}]})()')
+        load(window, windows_path(os.path.join(work, "script.html")), reader, think=35.0)
         check(box_becomes(reader, "1、q\r\n\r\n\r\n".encode()),
               "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
-        load(window, windows_path(os.path.join(work, "sample-gbk.html")))
+        # A page of the shared hostile table whose items only the engine
+        # reads: the load ends by its bounds, what it rendered shown.
+        tool_page(page_tool, os.path.join(work, "strings.html"), "hostile", "OptionsThatAreStrings")
+        told = subprocess.run([page_tool, "hostile-text", "OptionsThatAreStrings"], check=True, capture_output=True)
+        load(window, windows_path(os.path.join(work, "strings.html")), reader)
+        check(until("the box to show the load's start",
+                    lambda: (read_window(reader) or ([], b""))[1].startswith(told.stdout), deadline=120.0),
+              "a page whose options are strings: the box starts with what the command line prints")
+        load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)
         check(box_becomes(reader, expected), "a GBK page again after the notice and the engine's pages")
 
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
