@@ -27,9 +27,12 @@ std::atomic<bool> g_processExiting{false};
 std::atomic<DWORD> g_nextThreadId{1};
 
 // Handles are numbers that are never reused, so a closed handle stays invalid.
+// On Windows they lie above any the kernel gives (at most 2^24 handles, each
+// a multiple of 4), so that a kernel handle passed to these calls is never
+// taken for one of ours and goes to the system's own call instead.
 std::mutex g_handlesMutex;
 std::map<std::uintptr_t, std::shared_ptr<ThreadState>> g_handles;
-std::uintptr_t g_nextHandle = 0x100;
+std::uintptr_t g_nextHandle = 0x7000'0001;
 
 // Every thread still running, handle or not, so that process exit can wake it.
 std::vector<std::weak_ptr<ThreadState>> g_live;
@@ -38,6 +41,20 @@ std::vector<std::weak_ptr<ThreadState>> g_live;
 // (A plain pointer: mingw-w64 runs thread_local destructors after freeing
 // the thread's storage.)
 thread_local ThreadState* t_self = nullptr;
+
+#ifdef _WIN32
+// The system's calls, for the kernel's handles (events, files, processes).
+#pragma push_macro("WaitForSingleObject")
+#pragma push_macro("CloseHandle")
+#undef WaitForSingleObject
+#undef CloseHandle
+DWORD SystemWaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  return ::WaitForSingleObject(handle, milliseconds);
+}
+BOOL SystemCloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
+#pragma pop_macro("CloseHandle")
+#pragma pop_macro("WaitForSingleObject")
+#endif
 
 std::shared_ptr<ThreadState> Lookup(HANDLE handle) {
   std::lock_guard lock(g_handlesMutex);
@@ -93,7 +110,11 @@ HANDLE CreateThread(void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, 
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   auto state = Lookup(handle);
+#ifdef _WIN32
+  if (!state) return SystemWaitForSingleObject(handle, milliseconds);
+#else
   if (!state) return WAIT_FAILED;
+#endif
   std::unique_lock lock(state->mutex);
   auto ended = [&] { return state->finished; };
   if (milliseconds == INFINITE) {
@@ -121,8 +142,15 @@ DWORD ResumeThread(HANDLE thread) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  std::lock_guard lock(g_handlesMutex);
-  return g_handles.erase(reinterpret_cast<std::uintptr_t>(handle)) ? TRUE : FALSE;
+  {
+    std::lock_guard lock(g_handlesMutex);
+    if (g_handles.erase(reinterpret_cast<std::uintptr_t>(handle))) return TRUE;
+  }
+#ifdef _WIN32
+  return SystemCloseHandle(handle);
+#else
+  return FALSE;
+#endif
 }
 
 namespace thread_layer {

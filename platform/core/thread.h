@@ -12,6 +12,8 @@
 #ifdef _WIN32
 // Windows' own SuspendThread stops a thread wherever it is, inside the heap's
 // lock too; these threads keep the cooperative suspension there as well.
+// WaitForSingleObject and CloseHandle pass any handle not made here (a file,
+// an event) on to the system's own calls.
 #define CreateThread CooperativeCreateThread
 #define WaitForSingleObject CooperativeWaitForSingleObject
 #define SuspendThread CooperativeSuspendThread

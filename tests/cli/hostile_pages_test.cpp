@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,6 +86,8 @@ class HostileLists : public HostilePages, public testing::WithParamInterface<hos
 
 TEST_P(HostileLists, EndWithTheirOutcome) {
   const hostile::ListCase& c = GetParam();
+  std::optional<hostile::ShippedTimeBounds> times;
+  if (c.readsMegabytes) times.emplace();
   const Outcome o = RunBounded({Write("page.html", PageWithList(c.list))});
   EXPECT_EQ(o.status, c.status);
   if (c.outIsPrefix) {
@@ -103,6 +106,8 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
 // the same way.
 TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
   const hostile::ListCase& c = GetParam();
+  std::optional<hostile::ShippedTimeBounds> times;
+  if (c.readsMegabytes) times.emplace();
   const Outcome o = RunBounded({"--one-engine", Write("page.html", PageWithList(c.list))});
   if (!c.sameThroughTheEngine) {
     EXPECT_EQ(o.status, kCliNoQuestionList);
@@ -114,7 +119,7 @@ TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
   if (c.outIsPrefix) {
     EXPECT_EQ(o.out.substr(0, c.out.size()), c.out);
   } else {
-    EXPECT_TRUE(o.out == c.out) << o.out.substr(0, 200);
+    EXPECT_TRUE(o.out == c.out) << o.out.substr(0, 200) << o.err;
   }
   EXPECT_NE(o.err.find(c.errPart), std::string::npos) << o.err;
 }

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "load/window_fixture.h"
@@ -43,6 +44,8 @@ class HostileWindowLists : public HostileWindow, public testing::WithParamInterf
 
 TEST_P(HostileWindowLists, EndWithWhatTheCommandLinePrints) {
   const hostile::ListCase& c = GetParam();
+  std::optional<hostile::ShippedTimeBounds> times;
+  if (c.readsMegabytes) times.emplace();
   Load(dir_.Write("page.html", hostile::PageWithList(c.list)).string(), 0ms, c.tooMuchText);
   const Text expected = test_files::Gbk(c.out);
   const Text box = Box();

@@ -15,4 +15,13 @@ struct ShortBounds {
   MemoryLimit memory{std::size_t{64} << 20};
 };
 
+// The shipped time bounds (a call 10 s, a load 30 s) over the short ones,
+// for a page whose work is reading megabytes: its end must not depend on
+// how fast the machine reads them (a 32-bit build under Wine reads a
+// three-megabyte item in one call of more than 300 ms).
+struct ShippedTimeBounds {
+  TimeLimit call{std::chrono::seconds(10)};
+  ScopedOverride<std::chrono::milliseconds> load{script_engine::testing::LoadBudgetLimit(), std::chrono::seconds(30)};
+};
+
 }  // namespace hostile

@@ -36,6 +36,7 @@ std::string ListOf(const std::string& item, int count) {
   return list + "]";
 }
 const std::string kLoop = "\"for(;;);\"";
+constexpr bool kReadsMegabytes = true;
 
 std::vector<ListCase> MakeCases() {
   return {
@@ -99,20 +100,19 @@ std::vector<ListCase> MakeCases() {
       // box) and one long word, fifty times; a replaced stringify and
       // replace that give one large item for every element of a long list.
       // The load appends whole questions until its bound, then stops.
-      // (Short enough for the short bounds' calls to write each item.)
       {"LineEndsWithoutEnd",
        "(function(){var s='\\n'.repeat(300000);var a=[];for(var i=0;i<50;i++)a.push({question:s,num:i});"
        "return a})()",
-       kNoList, "0、", true, kTooMuchText, true},
+       kNoList, "0、", true, kTooMuchText, true, true, kReadsMegabytes},
       {"WordsWithoutEnd",
        "(function(){var s='x'.repeat(1000000);var a=[];for(var i=0;i<50;i++)a.push({question:s,num:i});"
        "return a})()",
-       kNoList, "0、" + std::string(100, 'x'), true, kTooMuchText, true},
+       kNoList, "0、" + std::string(100, 'x'), true, kTooMuchText, true, true, kReadsMegabytes},
       {"StringifyGivesALargeItemForEveryElement",
        "(function(){var s='{\"question\":\"'+'x'.repeat(8000000)+'\",\"num\":1}';"
        "JSON.stringify=function(){return s};String.prototype.replace=function(){return s};"
        "var a=[];a.length=1000000;return a})()",
-       kNoList, "1、" + std::string(100, 'x'), true, kTooMuchText, true},
+       kNoList, "1、" + std::string(100, 'x'), true, kTooMuchText, true, true, kReadsMegabytes},
       // Plain JSON that renders more lines than the box may hold: lists of
       // zeros and of empty items, whose every element is a question. (The
       // engine's memory, a share of the list's size, holds no such list.)
@@ -129,9 +129,9 @@ std::vector<ListCase> MakeCases() {
       // One line of a million characters without a space, and a script's of
       // three million: read whole.
       {"AMillionCharacterWord", "[{\"question\":\"" + std::string(1000000, 'x') + "\",\"num\":1}]", kOk,
-       "1、" + std::string(1000000, 'x') + "\r\n\r\n\r\n"},
+       "1、" + std::string(1000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
       {"ThreeMillionCharactersByScript", "(function(){return [{question:'x'.repeat(3000000),num:1}]})()", kOk,
-       "1、" + std::string(3000000, 'x') + "\r\n\r\n\r\n"},
+       "1、" + std::string(3000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
   };
 }
 

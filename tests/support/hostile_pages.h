@@ -25,6 +25,9 @@ struct ListCase {
   // engine's memory for a list of that size cannot hold its value, which
   // then does not parse.
   bool sameThroughTheEngine = true;
+  // The page's work is reading megabytes, and what ends it is no clock: it
+  // runs with the shipped time bounds (ShippedTimeBounds).
+  bool readsMegabytes = false;
 };
 
 // Every list case, in the table's order.
