@@ -26,6 +26,7 @@ struct ThreadBudget {
   std::chrono::nanoseconds startCpu{};
   std::chrono::nanoseconds total{};
   Clock::time_point lastLook{};  // Spent reads the thread's clock at most this often
+  unsigned looks = 0;            // Spent's calls: even the steady clock is read only on every 16th
   int engines = 0;
 
   std::chrono::nanoseconds Left() const { return total - (thread_layer::ThreadCpuTime() - startCpu); }
@@ -431,6 +432,9 @@ LoadBudget::~LoadBudget() {
 bool LoadBudget::Spent() {
   if (!t_budget.active) return false;
   if (t_budget.spent) return true;
+  // A load of small items asks for every one: reading even the steady clock
+  // each time cost it a few percent.
+  if (++t_budget.looks % 16 != 0) return false;
   if (Clock::now() - t_budget.lastLook < kLookEvery) return false;
   return t_budget.LookNow();
 }
