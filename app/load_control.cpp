@@ -85,7 +85,11 @@ class WindowOutputBox : public OutputBox {
     window_thread::Hand([batch = std::exchange(m_pending, Text())] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(batch);
     });
-    if (const std::function<void()> hold = load_control::testing::AfterBatch().Get()) hold();
+    // A test holds the worker once the batch is in the box, not merely on its way.
+    if (const std::function<void()> hold = load_control::testing::AfterBatch().Get()) {
+      window_thread::WaitForHanded();
+      hold();
+    }
   }
 
   // Until the last batch is in the box.
