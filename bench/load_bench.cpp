@@ -9,14 +9,17 @@
 // ends by saying "goals met" or which goals are missed.
 //
 //   bench_load_bench [--sizes 100,2000,10000,20000,50000] [--runs 7] [--keep DIR] [--windows EXE]
+//   bench_load_bench --pages PAGE...   # any pages once each (hostile ones): time, status, memory
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +61,7 @@ struct Run {
   double gapMs = 0;   // the window: the longest its thread was busy during the load
   double firstTextMs = 0;  // the window: from the dialog's close to its first text
   long peakKiB = 0;
+  int status = -1;  // the exit status, when the program exited
 };
 
 struct Series {
@@ -132,6 +136,7 @@ Run Spawn(std::vector<std::string> argv, const fs::path& output, std::vector<std
   if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) return run;
   run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   run.cpuMs = CpuMs(usage);
   run.peakKiB = usage.ru_maxrss;
   return run;
@@ -192,6 +197,15 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
       if (closed && !ended && (!g_workerThread || IsThreadRunning(g_workerThread) != 1)) ended = now;
     });
     probe.start(1);
+    // A notice (the load's text at its bound) is read and closed, as a
+    // person would.
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+      if (auto* notice = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        QTest::keyClick(notice, Qt::Key_Return);
+      }
+    });
+    reader.start(20);
     QTest::mouseClick(load, Qt::LeftButton);
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     while (!ended && Clock::now() < deadline) gui::WaitWithMessagePump(5);
@@ -307,10 +321,37 @@ std::vector<std::string> WineArgs(const fs::path& exe, const std::vector<std::st
   return argv;
 }
 
+// Each page once, through the CLI and the window: how long until the load
+// ends, its status and text, the longest the window could not answer, and
+// each program's peak memory beside the window's bound.
+int MeasurePages(const fs::path& cli, const std::vector<fs::path>& pages) {
+  std::printf("times in ms, memory in MiB; gap = the longest the window thread was busy; limit = 256 MiB + 16 x page\n");
+  std::printf("%-40s %9s | %9s %6s %8s %8s | %9s %7s %8s %8s\n", "page", "KiB", "cli", "status", "out MiB",
+              "cli peak", "window", "gap", "win peak", "limit");
+  const fs::path out = fs::temp_directory_path() / ("examtext-pages-" + std::to_string(getpid()) + ".txt");
+  for (const fs::path& page : pages) {
+    const Run run = Spawn({cli.string(), page.string()}, out);
+    const double outMiB = fs::exists(out) ? static_cast<double>(fs::file_size(out)) / (1 << 20) : 0;
+    const long cliPeak = PeakKiB({cli.string(), page.string()});
+    const Run window = MeasureWindow(page);
+    const double pageMiB = static_cast<double>(fs::file_size(page)) / (1 << 20);
+    std::printf("%-40s %9.1f | %9.1f %6d %8.1f %8.1f | %9.1f %7.1f %8.1f %8.1f\n", page.filename().c_str(),
+                pageMiB * 1024, run.ms, run.status, outMiB, cliPeak / 1024.0, window.ms, window.gapMs,
+                window.peakKiB / 1024.0, 256 + 16 * pageMiB);
+    std::fflush(stdout);
+  }
+  fs::remove(out);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--window-child") return WindowChild(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "--pages") {
+    const fs::path cli = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli";
+    return MeasurePages(cli, std::vector<fs::path>(argv + 2, argv + argc));
+  }
   std::vector<int> sizes = {100, 2000, 10000, 20000, 50000};
   int runs = 7;
   fs::path keep, windowsCli;
