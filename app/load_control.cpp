@@ -1,6 +1,8 @@
 #include "app/load_control.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 #include "app/globals.h"
@@ -49,6 +51,37 @@ bool WaitForWorker() {
   return !gui::IsQuitting();
 }
 
+struct BatchPart {
+  std::size_t bytes = 0;
+  std::size_t lines = 0;
+};
+
+// How much of text goes into a batch with room for so many bytes and lines
+// (both above 0): up to a line end where one lies within the room, else
+// whole characters up to the room, never a CR without its LF.
+BatchPart PartThatFits(std::string_view text, std::size_t roomBytes, std::size_t roomLines) {
+  BatchPart part;
+  const std::size_t within = std::min(text.size(), roomBytes);
+  while (part.lines < roomLines) {
+    const std::size_t end = text.find('\n', part.bytes);
+    if (end == std::string_view::npos || end >= within) break;
+    part.bytes = end + 1;
+    ++part.lines;
+  }
+  if (part.lines == roomLines) return part;
+  if (text.size() <= roomBytes) return {text.size(), part.lines};
+  if (part.bytes > 0) return part;
+  std::size_t cut = 0;
+  while (cut < text.size()) {
+    const bool pair = text::IsLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < text.size();
+    const std::size_t length = pair ? 2 : 1;
+    if (cut > 0 && cut + length > roomBytes) break;
+    cut += length;
+  }
+  if (text[cut - 1] == '\r' && cut < text.size() && text[cut] == '\n') return {cut + 1, 1};
+  return {cut, 0};
+}
+
 // The worker's view of the window's output box. The window is looked up on
 // the window thread, the only one that creates and destroys it; once it is
 // gone, or the runtime has shut down, the calls do nothing.
@@ -68,20 +101,33 @@ class WindowOutputBox : public OutputBox {
 
   void SetContent(const Text& text) override {
     m_pending.clear();
+    m_pendingLines = 0;
     window_thread::WaitForHanded();
     window_thread::Call([&] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.SetContent(text);
     });
   }
 
+  // A text larger than a batch's room (a script's question of a million
+  // line ends, or of megabytes on one line) goes in several batches.
   void Append(const Text& text) override {
-    if (m_pending.empty()) m_since = Clock::now();
-    m_pending += text;
-    if (m_pending.size() >= kBatch.bytes || Clock::now() - m_since >= kBatch.wait) Flush();
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      if (m_pending.empty()) m_since = Clock::now();
+      const BatchPart part = PartThatFits(rest, kBatch.bytes - m_pending.size(), kBatch.lines - m_pendingLines);
+      m_pending += rest.substr(0, part.bytes);
+      m_pendingLines += part.lines;
+      rest.remove_prefix(part.bytes);
+      if (m_pending.size() >= kBatch.bytes || m_pendingLines >= kBatch.lines ||
+          Clock::now() - m_since >= kBatch.wait) {
+        Flush();
+      }
+    }
   }
 
   void Flush() {
     if (m_pending.empty()) return;
+    m_pendingLines = 0;
     window_thread::Hand([batch = std::exchange(m_pending, Text())] {
       if (MainWindow* window = TheMainWindow()) window->编辑框2.Append(batch);
     });
@@ -103,6 +149,7 @@ class WindowOutputBox : public OutputBox {
   inline static const gui::EditBox::AppendBatch kBatch = gui::EditBox::PreferredBatch();
 
   Text m_pending;
+  std::size_t m_pendingLines = 0;
   Clock::time_point m_since;
 };
 

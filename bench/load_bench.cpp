@@ -201,8 +201,11 @@ WindowLoad MeasureWindowLoad(const fs::path& page) {
     // person would.
     QTimer reader;
     QObject::connect(&reader, &QTimer::timeout, [&] {
-      if (auto* notice = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        QTest::keyClick(notice, Qt::Key_Return);
+      // The worker's notice has no owner and is not modal: looked for among
+      // the top-level windows.
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* notice = qobject_cast<QMessageBox*>(widget);
+        if (notice && notice->isVisible()) QTest::keyClick(notice, Qt::Key_Return);
       }
     });
     reader.start(20);
@@ -264,8 +267,10 @@ long PeakKiB(const std::vector<std::string>& argv, const std::vector<std::string
   std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
   timed.insert(timed.end(), argv.begin(), argv.end());
   Spawn(timed, "/dev/null", extraEnvironment);
+  // The figure is the report's last word (a failed status is said before it).
   long peak = 0;
-  std::ifstream(report) >> peak;
+  std::ifstream in(report);
+  for (std::string word; in >> word;) peak = std::strtol(word.c_str(), nullptr, 10);
   fs::remove(report);
   return peak;
 }
@@ -350,7 +355,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--window-child") return WindowChild(argv[2]);
   if (argc >= 3 && std::string(argv[1]) == "--pages") {
     const fs::path cli = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "examtext-cli";
-    return MeasurePages(cli, std::vector<fs::path>(argv + 2, argv + argc));
+    // Absolute: the dialog would take a relative name from its own folder.
+    std::vector<fs::path> pages;
+    for (int i = 2; i < argc; ++i) pages.push_back(fs::absolute(argv[i]));
+    return MeasurePages(cli, pages);
   }
   std::vector<int> sizes = {100, 2000, 10000, 20000, 50000};
   int runs = 7;

@@ -7,9 +7,15 @@
 // before input, so this is how long a click could wait), and the largest gap
 // between two ticks of a 10 ms timer (timers come after everything else, so
 // a thread that is never idle starves them while still answering).
+// With --pages, any pages once each (hostile ones): the time to the end of
+// the load, the longest busy time, the box's size, the notices closed (as a
+// person would, at once) and the process's peak memory so far (run one page
+// per process for a page's own peak).
 //
 //   bench_window_load_windows [--sizes 2000,10000,50000] [--runs 5]
+//   bench_window_load_windows --pages PAGE...
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,7 +55,23 @@ UINT_PTR g_timer = 0;
 Clock::time_point g_lastTick;
 double g_longestGapMs = 0;
 
+// A notice of the load (a message box of this process) is closed at once.
+int g_noticesClosed = 0;
+
+BOOL CALLBACK CloseNotice(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    ++g_noticesClosed;
+  }
+  return TRUE;
+}
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  EnumWindows(CloseNotice, 0);
   const Clock::time_point now = Clock::now();
   g_longestGapMs = std::max(g_longestGapMs, std::chrono::duration<double, std::milli>(now - g_lastTick).count());
   g_lastTick = now;
@@ -97,6 +119,7 @@ struct Measured {
   double longestPingMs;
   double longestGapMs;
   bool complete;
+  std::size_t boxBytes;
 };
 
 Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
@@ -117,9 +140,32 @@ Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
     if (Clock::now() > deadline) break;
   }
   OnTimerTick();
-  const bool complete = TheMainWindow() && TheMainWindow()->编辑框2.Content().size() == expectedLength;
+  const std::size_t boxBytes = TheMainWindow() ? TheMainWindow()->编辑框2.Content().size() : 0;
   return {std::chrono::duration<double, std::milli>(done - g_answered).count(), g_longestPingMs, g_longestGapMs,
-          complete};
+          boxBytes == expectedLength, boxBytes};
+}
+
+double PeakMiB() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<double>(counters.PeakWorkingSetSize) / (1 << 20);
+}
+
+void MeasurePages(const std::vector<std::wstring>& pages) {
+  std::printf("times in ms, memory in MiB; busy = the longest a posted message waited; limit = 256 MiB + 16 x page\n");
+  std::printf("%-40s %9s | %9s %8s %8s %8s %7s | %8s %8s\n", "page", "KiB", "load", "busy", "gap", "box MiB",
+              "notices", "peak", "limit");
+  for (const std::wstring& page : pages) {
+    g_noticesClosed = 0;
+    const Measured m = LoadOnce(page, 0);
+    const double pageMiB = static_cast<double>(std::filesystem::file_size(page)) / (1 << 20);
+    std::printf("%-40s %9.1f | %9.0f %8.0f %8.0f %8.1f %7d | %8.1f %8.1f\n",
+                std::filesystem::path(page).filename().string().c_str(), pageMiB * 1024, m.ms, m.longestPingMs,
+                m.longestGapMs, static_cast<double>(m.boxBytes) / (1 << 20), g_noticesClosed, PeakMiB(),
+                256 + 16 * pageMiB);
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
@@ -127,7 +173,11 @@ Measured LoadOnce(const std::wstring& page, std::size_t expectedLength) {
 int main(int argc, char** argv) {
   std::vector<int> sizes = {2000, 10000, 50000};
   int runs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::vector<std::wstring> pages;
+  if (argc >= 3 && std::string(argv[1]) == "--pages") {
+    for (int i = 2; i < argc; ++i) pages.push_back(std::filesystem::absolute(argv[i]).wstring());
+  }
+  for (int i = 1; pages.empty() && i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::atoi(argv[i + 1]);
     if (option == "--sizes") {
@@ -153,6 +203,12 @@ int main(int argc, char** argv) {
   RegisterClassW(&probeClass);
   HWND probe = CreateWindowW(probeClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   const Pinger pinger(probe);
+  if (!pages.empty()) {
+    MeasurePages(pages);
+    KillTimer(nullptr, g_timer);
+    StopWorkerForExit();
+    return 0;
+  }
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "examtext-window-bench";
   std::filesystem::create_directories(folder);
   std::printf("%-10s %14s %18s %16s\n", "questions", "load ms", "longest busy ms", "timer gap ms");

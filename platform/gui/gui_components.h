@@ -58,11 +58,13 @@ class EditBox : public Component {
   Text Content() const;
 
   // How a writer that appends many small texts should gather them: one
-  // append of at most `bytes`, or of what came within `wait`. The backends'
-  // boxes differ: Win32's edit control pays for its whole text on every
-  // append, so it takes fewer, larger ones.
+  // append of at most `bytes` or `lines` (a box lays out each line it
+  // takes), or of what came within `wait`. The backends' boxes differ:
+  // Win32's edit control pays for its whole text on every append, so it
+  // takes fewer, larger ones.
   struct AppendBatch {
     std::size_t bytes;
+    std::size_t lines;
     std::chrono::milliseconds wait;
   };
   static AppendBatch PreferredBatch();

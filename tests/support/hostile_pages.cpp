@@ -9,6 +9,13 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kNoList = 2;
 
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // The pieces one after another (appended: GCC 12 warns falsely about
 // "literal" + std::string chains).
 std::string Join(std::initializer_list<std::string> pieces) {
@@ -132,6 +139,15 @@ std::vector<ListCase> MakeCases() {
        "1、" + std::string(1000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
       {"ThreeMillionCharactersByScript", "(function(){return [{question:'x'.repeat(3000000),num:1}]})()", kOk,
        "1、" + std::string(3000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
+      // Lines longer than the window's batch of 128 KiB go into its box in
+      // pieces: Chinese characters from an odd byte on (a cut at the batch's
+      // size would part a pair), and a line whose CR is the batch's last byte
+      // (its LF must go with it).
+      {"AChineseLineLongerThanABatch", "[{\"question\":\"" + Repeated("汉", 200000) + "\",\"num\":1}]", kOk,
+       "1、" + Repeated("汉", 200000) + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
+      {"ALineThatEndsAtTheEdgeOfABatch",
+       "[{\"question\":\"" + std::string((1 << 17) - 4, 'x') + "\",\"num\":1}]", kOk,
+       "1、" + std::string((1 << 17) - 4, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
   };
 }
 

@@ -92,8 +92,12 @@ void EditBox::Append(const Text& text) {
 // line: 64 KiB batches 181-246 ms, 256 KiB 162-168 ms, 1 MiB slower again
 // (larger document changes). Taken without holding the worker, a batch is
 // the longest the window thread is busy: at 50,000 questions (a large
-// document) 256 KiB held it 51-58 ms, 128 KiB 24-44 ms.
-EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 17, std::chrono::milliseconds(15)}; }
+// document) 256 KiB held it 51-58 ms, 128 KiB 24-44 ms. A batch of empty
+// lines costs by its lines: 128 KiB of line ends alone (65,536 lines) held
+// it 1.2 s.
+EditBox::AppendBatch EditBox::PreferredBatch() {
+  return {std::size_t{1} << 17, 4096, std::chrono::milliseconds(15)};
+}
 
 Text EditBox::Content() const {
   Text content;

@@ -59,7 +59,9 @@ void EditBox::Append(const Text& text) {
 
 // Measured under Wine, 50,000 questions: 64 KiB batches 80 s, 512 KiB
 // gathered for up to 250 ms 17 s (the edit control's own floor is near 14 s).
-EditBox::AppendBatch EditBox::PreferredBatch() { return {std::size_t{1} << 19, std::chrono::milliseconds(250)}; }
+EditBox::AppendBatch EditBox::PreferredBatch() {
+  return {std::size_t{1} << 19, std::size_t{1} << 19, std::chrono::milliseconds(250)};
+}
 
 Text EditBox::Content() const { return Live(Handle()) ? FromScreen(Handle()) : Text(); }
 
