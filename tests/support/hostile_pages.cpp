@@ -139,15 +139,15 @@ std::vector<ListCase> MakeCases() {
        "1、" + std::string(1000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
       {"ThreeMillionCharactersByScript", "(function(){return [{question:'x'.repeat(3000000),num:1}]})()", kOk,
        "1、" + std::string(3000000, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
-      // Lines longer than the window's batch of 128 KiB go into its box in
-      // pieces: Chinese characters from an odd byte on (a cut at the batch's
-      // size would part a pair), and a line whose CR is the batch's last byte
-      // (its LF must go with it).
-      {"AChineseLineLongerThanABatch", "[{\"question\":\"" + Repeated("汉", 200000) + "\",\"num\":1}]", kOk,
-       "1、" + Repeated("汉", 200000) + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
-      {"ALineThatEndsAtTheEdgeOfABatch",
-       "[{\"question\":\"" + std::string((1 << 17) - 4, 'x') + "\",\"num\":1}]", kOk,
-       "1、" + std::string((1 << 17) - 4, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
+      // Lines longer than a piece of a line in the window's batches (1 MiB)
+      // go into its box in pieces: Chinese characters from an odd byte on (a
+      // cut at the piece's size would part a pair), and a line whose CR is a
+      // piece's last byte (its LF must go with it).
+      {"AChineseLineLongerThanAPiece", "[{\"question\":\"" + Repeated("汉", 600000) + "\",\"num\":1}]", kOk,
+       "1、" + Repeated("汉", 600000) + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
+      {"ALineThatEndsAtTheEdgeOfAPiece",
+       "[{\"question\":\"" + std::string((1 << 20) - 4, 'x') + "\",\"num\":1}]", kOk,
+       "1、" + std::string((1 << 20) - 4, 'x') + "\r\n\r\n\r\n", false, "", false, true, kReadsMegabytes},
   };
 }
 
