@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
+from desktop import (DEADLINE, DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
                      check, start_xvfb, until, visible_window, window_gone, xdotool)
 
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
@@ -147,8 +147,21 @@ def main():
         check(until("the box to show the load's start",
                     lambda: (read_window(reader) or ([], b""))[1].startswith(told.stdout), deadline=120.0),
               "a page whose options are strings: the box starts with what the command line prints")
+        # A page of the shared table whose script makes line ends without
+        # end: cut at the text's bound, said in a notice.
+        # The text to compare with is the Windows command-line program's own.
+        tool_page(page_tool, os.path.join(work, "line-ends.html"), "hostile", "LineEndsWithoutEnd")
+        cli = os.path.join(os.path.dirname(program), "examtext-cli.exe")
+        printed = subprocess.run([WINE, cli, windows_path(os.path.join(work, "line-ends.html"))],
+                                 capture_output=True, timeout=DEADLINE)
+        check(printed.returncode == 2 and len(printed.stdout) > 800000,
+              "the command line cuts the page of line ends at its bound (status %d, %d bytes)"
+              % (printed.returncode, len(printed.stdout)))
+        load(window, windows_path(os.path.join(work, "line-ends.html")), reader, notice=True)
+        check(box_becomes(reader, printed.stdout),
+              "a page of line ends without end: the notice, and the box shows what the command line prints")
         load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)
-        check(box_becomes(reader, expected), "a GBK page again after the notice and the engine's pages")
+        check(box_becomes(reader, expected), "a GBK page again after the notices and the engine's pages")
 
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
 
