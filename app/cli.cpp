@@ -122,7 +122,10 @@ int LoadPage(const PageName& page, StreamBox& box, std::ostream& err) {
     case Rendering::TooLarge: err << shown << ": the question list is too large for the script engine\n"; break;
     case Rendering::TooLong: err << shown << ": the question list is too long to render\n"; break;
     case Rendering::OutOfTime:
-      err << shown << ": the question list ran out of time (a load may work 30 s), the rest is left out\n";
+      // The budget is spent by work or by engines started (a list of items
+      // that only an engine reads ends by the second).
+      err << shown << ": the question list ran out of time (a load may work 30 s and start 10,000 script engines), "
+                      "the rest is left out\n";
       break;
     case Rendering::TooMuchText:
       err << shown << ": the question list gives more text than a page may (its size and 16 MiB more, "
