@@ -25,6 +25,18 @@ struct Pending {
 // The call handed over last, while it waits or runs. Guarded by g_mutex.
 std::shared_ptr<Pending> g_handed;
 
+// A call made on the window thread runs at once, unless the runtime has
+// shut down; an exception fails it.
+bool RunNow(const std::function<void()>& fn) {
+  if (g_shutDown) return false;
+  try {
+    fn();
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
 void Finish(const std::shared_ptr<Pending>& pending, bool failed) {
   std::lock_guard lock(g_mutex);
   pending->done = true;
@@ -72,15 +84,7 @@ bool CallUntilDone(const std::function<void(Done done)>& start) {
 }
 
 bool Call(const std::function<void()>& fn) {
-  if (IsWindowThread()) {
-    if (g_shutDown) return false;
-    try {
-      fn();
-    } catch (...) {
-      return false;
-    }
-    return true;
-  }
+  if (IsWindowThread()) return RunNow(fn);
   return CallUntilDone([&fn](Done done) {
     fn();
     done();
@@ -98,15 +102,7 @@ bool WaitForHanded() {
 
 bool Hand(std::function<void()> fn) {
   if (!backend::HasRuntime()) return false;
-  if (IsWindowThread()) {
-    if (g_shutDown) return false;
-    try {
-      fn();
-    } catch (...) {
-      return false;
-    }
-    return true;
-  }
+  if (IsWindowThread()) return RunNow(fn);
   if (!WaitForHanded()) return false;
   auto pending = std::make_shared<Pending>();
   {
