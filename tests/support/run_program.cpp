@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,6 +28,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // The kernel counts what a forked child holds of this process at the
+  // fork in the program's peak: what earlier tests freed is given back
+  // first, so that a peak is the program's own.
+  ::malloc_trim(0);
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {

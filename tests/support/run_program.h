@@ -18,7 +18,9 @@ struct ProgramRun {
   std::string out;
   std::string err;
   std::chrono::milliseconds took{0};
-  std::size_t peakBytes = 0;  // the most resident memory it held
+  // The most resident memory it held, or what this process held at the fork
+  // if that was more (the kernel counts it): an upper bound.
+  std::size_t peakBytes = 0;
 };
 
 struct ProgramOptions {
