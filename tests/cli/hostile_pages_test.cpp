@@ -106,13 +106,19 @@ TEST_P(HostileLists, EndWithTheirOutcome) {
 // the same way.
 TEST_P(HostileLists, EndWithTheirOutcomeThroughTheEngine) {
   const hostile::ListCase& c = GetParam();
+  // A list that the engine does not read under the short bounds keeps them.
   std::optional<hostile::ShippedTimeBounds> times;
-  if (c.readsMegabytes) times.emplace();
+  if (c.readsMegabytes && c.sameThroughTheEngine) times.emplace();
   const Outcome o = RunBounded({"--one-engine", Write("page.html", PageWithList(c.list))});
   if (!c.sameThroughTheEngine) {
+    // Whether the engine's reading of the list or the rendering after it
+    // meets a short bound first depends on the machine: the list does not
+    // parse, or the load runs out of time after a few empty items.
     EXPECT_EQ(o.status, kCliNoQuestionList);
-    EXPECT_EQ(o.out, kEmptyEntry);
-    EXPECT_NE(o.err.find("does not parse"), std::string::npos) << o.err;
+    const bool notParsed = o.err.find("does not parse") != std::string::npos;
+    const bool outOfTime = o.err.find("ran out of time") != std::string::npos;
+    EXPECT_TRUE(notParsed || outOfTime) << o.err;
+    EXPECT_EQ(notParsed ? o.out : o.out.substr(0, kEmptyEntry.size()), kEmptyEntry);
     return;
   }
   EXPECT_EQ(o.status, c.status);

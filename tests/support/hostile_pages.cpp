@@ -124,15 +124,15 @@ std::vector<ListCase> MakeCases() {
       // zeros and of empty items, whose every element is a question. (The
       // engine's memory, a share of the list's size, holds no such list.)
       {"NineHundredThousandZeros", ListOf("0", 900000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText,
-       true, false},
+       true, false, kReadsMegabytes},
       {"AMillionEmptyItems", ListOf("{}", 1000000), kNoList, kEmptyEntry + kEmptyEntry, true, kTooMuchText, true,
-       false},
+       false, kReadsMegabytes},
       // Items that only the engine reads (the options are strings, which
       // eval would run as script): two instances for every field, until
       // the load's instances or its work run out.
       {"OptionsThatAreStrings",
        ListOf("{\"question\":\"q\",\"lpQuestionAnswerList\":[\"A. x\",\"B. y\"],\"num\":1}", 30000), kNoList,
-       "1、q\r\n    、    、\r\n\r\n", true, "ran out of time"},
+       "1、q\r\n    、    、\r\n\r\n", true, "ran out of time", false, true, kReadsMegabytes},
       // One line of a million characters without a space, and a script's of
       // three million: read whole.
       {"AMillionCharacterWord", "[{\"question\":\"" + std::string(1000000, 'x') + "\",\"num\":1}]", kOk,

@@ -22,8 +22,8 @@ struct ListCase {
   const char* errPart = "";  // in examtext-cli's standard error
   bool tooMuchText = false;  // the text reaches its bound: the window says so in a notice
   // Through the engine (--one-engine) the same outcome; false where the
-  // engine's memory for a list of that size cannot hold its value, which
-  // then does not parse.
+  // engine cannot hold a list of that size (its memory) or read it under
+  // the short bounds, which then does not parse.
   bool sameThroughTheEngine = true;
   // The page's work is reading megabytes, and what ends it is no clock: it
   // runs with the shipped time bounds (ShippedTimeBounds).
