@@ -41,6 +41,7 @@ MEMORY_SLACK_MIB = 32
 def main():
     program, page_tool, pages = (os.path.abspath(a) for a in sys.argv[1:4])
     loads = int(sys.argv[4]) if len(sys.argv) > 4 else 100
+    slack = int(sys.argv[5]) if len(sys.argv) > 5 else MEMORY_SLACK_MIB
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
     os.environ["QT_QPA_PLATFORM"] = "xcb"
@@ -74,9 +75,9 @@ def main():
                 print("after %3d loads: %.0f MiB resident, %.0f s" % (n, resident, time.monotonic() - started),
                       flush=True)
         check(shown == loads, "%d loads in one session, alternating two pages, each shown (%d were)" % (loads, shown))
-        check(warm is not None and highest <= warm + MEMORY_SLACK_MIB,
+        check(warm is not None and highest <= warm + slack,
               "after the warm-up the memory stays within %d MiB of it (%s MiB after 10 loads, at most %.0f MiB)"
-              % (MEMORY_SLACK_MIB, "%.0f" % warm if warm is not None else "?", highest))
+              % (slack, "%.0f" % warm if warm is not None else "?", highest))
         status, _ = desktop.close_and_wait(app, display, window, "the close after the loads")
         check(status == 0, "closing the window after the loads ends the program cleanly")
     except (TimeoutError, RuntimeError) as problem:
