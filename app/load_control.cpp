@@ -167,15 +167,14 @@ Text OpenDataFile(const Text& title, const Text& initialFolder) {
   return g_dialog->OpenFile(std::nullopt, title, std::nullopt, std::nullopt, initialFolder);
 }
 
-// Shown by the worker, without an owner; the worker waits until it is closed.
-void ShowUtf16Notice() {
-  MessageBoxA(nullptr, Utf16NoticeText().c_str(), Utf16NoticeCaption().c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
+// A notice of the load, shown by the worker without an owner; the worker
+// waits until it is closed.
+void ShowNotice(const Text& text) {
+  MessageBoxA(nullptr, text.c_str(), Utf16NoticeCaption().c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
-void ShowTooMuchTextNotice() {
-  MessageBoxA(nullptr, TooMuchTextNoticeText().c_str(), Utf16NoticeCaption().c_str(),
-              MB_ICONINFORMATION | MB_TASKMODAL);
-}
+void ShowUtf16Notice() { ShowNotice(Utf16NoticeText()); }
+void ShowTooMuchTextNotice() { ShowNotice(TooMuchTextNoticeText()); }
 
 }  // namespace
 
