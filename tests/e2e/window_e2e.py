@@ -149,7 +149,10 @@ def main():
                   "the hostile page %s: the box shows what the command line prints%s"
                   % (name, ", after the notice" if notice else ""))
 
-        # The start of the list, nothing selected, for the picture.
+        # The sample again after the hostile pages: the start of its list,
+        # nothing selected, for the picture.
+        load(window, os.path.join(folder, "示例试卷-gbk.html"))
+        check(box_becomes(window, sample), "the sample page after the hostile ones fills the box anew")
         xdotool("mousemove", "--window", window, *BOX_POINT, "click", "1")
         xdotool("key", "ctrl+Home")
         time.sleep(0.3)
