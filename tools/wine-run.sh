@@ -46,13 +46,20 @@ wine=$(find_wine "$arch")
 [ -z "$wine" ] && { echo "wine for $arch is missing: run tools/install-deps.sh windows" >&2; exit 127; }
 wine64=$(find_wine x64)
 [ -z "$wine64" ] && wine64=$wine
-if [ ! -e "$WINEPREFIX/.examtext-ready" ]; then
+# The prefix's settings, made once (the marker names their version):
+# - a crash ends the program instead of opening a dialog;
+# - windows are not handed to a window manager: the tests' X servers have
+#   none, and Wine waits 2 s for one on every window it hides (each closing
+#   dialog took 2 s so).
+ready=$WINEPREFIX/.examtext-ready-2
+if [ ! -e "$ready" ]; then
   mkdir -p "$WINEPREFIX"
   (
     flock 9
-    if [ ! -e "$WINEPREFIX/.examtext-ready" ]; then
+    if [ ! -e "$ready" ]; then
       "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-      touch "$WINEPREFIX/.examtext-ready"
+      "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      touch "$ready"
     fi
   ) 9>"$WINEPREFIX/.examtext-lock"
 fi

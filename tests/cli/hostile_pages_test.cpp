@@ -327,13 +327,15 @@ TEST_F(HostileProgram, EachPageOnItsOwn) {
 // The bounds as shipped, through the real program with its own defaults
 // (long tests: they take the bounds' whole time). A runaway call is stopped
 // at 10 s; a list whose every item loops spends the load's 30 s of script
-// time, call after call, and no more.
+// time, call after call, and no more. The most is checked against the
+// processor time that the program used, which a busy machine does not
+// stretch as it stretches the time on the clock.
 TEST_F(HostileProgram, LongShippedBoundOfACall) {
   support::ProgramRun run = RunReal({Write("loop.html", PageWithList("(function(){for(;;);})()"))});
   EXPECT_EQ(run.status, kCliNoQuestionList);
   EXPECT_NE(run.err.find("does not parse"), std::string::npos) << run.err;
   EXPECT_GE(run.took, 9500ms) << "stopped before the 10 s a call may take";
-  EXPECT_LT(run.took, 20s);
+  EXPECT_LT(run.cpu, 20s);
 }
 
 TEST_F(HostileProgram, LongShippedBoundOfALoad) {
@@ -344,7 +346,7 @@ TEST_F(HostileProgram, LongShippedBoundOfALoad) {
   EXPECT_EQ(run.status, kCliNoQuestionList);
   EXPECT_NE(run.err.find("ran out of time"), std::string::npos) << run.err;
   EXPECT_GE(run.took, 29500ms) << "stopped before the load's 30 s of script";
-  EXPECT_LT(run.took, 45s);
+  EXPECT_LT(run.cpu, 45s);
 }
 
 // A page that needs more memory than the process may have fails alone,

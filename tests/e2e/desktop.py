@@ -36,11 +36,11 @@ def until(what, probe, deadline=None, step=0.05):
     raise TimeoutError(what)
 
 
-def visible_window(title):
+def visible_window(title, deadline=None):
     def probe():
         ids = xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check_result=False).split()
         return ids[0] if ids else None
-    return until("a visible window named " + title, probe)
+    return until("a visible window named " + title, probe, deadline)
 
 
 def window_gone(window_id):

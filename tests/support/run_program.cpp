@@ -137,6 +137,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   run.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   run.peakBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+  const auto ms = [](const timeval& t) { return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000); };
+  run.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;

@@ -18,6 +18,9 @@ struct ProgramRun {
   std::string out;
   std::string err;
   std::chrono::milliseconds took{0};
+  // The processor time it used (user and system): what a bound of work is
+  // checked against, whatever else the machine is doing.
+  std::chrono::milliseconds cpu{0};
   // The most resident memory it held, or what this process held at the fork
   // if that was more (the kernel counts it): an upper bound.
   std::size_t peakBytes = 0;

@@ -26,7 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import DIALOG_TITLE, LOAD_BUTTON, WINDOW_TITLE, check, start_xvfb, visible_window, xdotool  # noqa: E402
+from desktop import DIALOG_TITLE, WINDOW_TITLE, check, start_xvfb, visible_window, xdotool  # noqa: E402
 import x11  # noqa: E402
 from window_e2e_wine import restart_wine_server  # noqa: E402
 
@@ -110,7 +110,8 @@ def main():
 
         app = subprocess.Popen([WINE, window_exe], cwd=current, env=env)
         main_window = visible_window(WINDOW_TITLE)
-        xdotool("mousemove", "--window", main_window, *LOAD_BUTTON, "click", "1")
+        xdotool("windowfocus", "--sync", main_window)
+        xdotool("key", "space")  # 读入 has the first focus
         dialog = visible_window(DIALOG_TITLE)
         time.sleep(1.0)
         xdotool("windowfocus", "--sync", dialog)

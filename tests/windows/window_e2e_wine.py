@@ -17,11 +17,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import (DEADLINE, DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
+from desktop import (DEADLINE, DIALOG_TITLE, NO_QUESTIONS, NOTICE_TITLE, TICK_AND_MORE, WINDOW_TITLE,  # noqa: E402
                      check, start_xvfb, until, visible_window, window_gone, xdotool)
 
 WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "wine-run.sh")
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
+LOAD_BUTTON_CAPTION = "读入"
 
 
 def windows_path(path):
@@ -47,28 +48,50 @@ def read_window(reader, title=WINDOW_TITLE):
     return facts.decode("utf-8", "replace").splitlines(), text
 
 
-def box_becomes(reader, expected):
-    seen = [None]
+def click_control(reader, caption, title=WINDOW_TITLE):
+    """Clicks the middle of the window's control of that caption, where
+    Windows has put it on the screen (the X window that Wine makes need not
+    start at the client area)."""
+    facts = until("the window read back", lambda: read_window(reader, title))[0]
+    client = next(line.split()[1:3] for line in facts if line.startswith("client "))
+    for line in facts:
+        parts = line.split(" ", 7)
+        if parts[0] == "control" and len(parts) == 8 and parts[7] == caption:
+            left, top, width, height = map(int, parts[2:6])
+            x, y = int(client[0]) + left + width // 2, int(client[1]) + top + height // 2
+            xdotool("mousemove", x, y, "click", "1")
+            return
+    raise RuntimeError("no control %s in the window %s" % (caption, title))
 
-    def probe():
-        seen[0] = read_window(reader)
-        return seen[0] is not None and seen[0][1] == expected
+
+def box_becomes(reader, expected, deadline=None):
+    """Whether the window's box comes to hold `expected` (UTF-8) before the
+    deadline: read_window.exe looks every 20 ms in one Wine process."""
+    seconds = deadline or desktop.DEADLINE
+    with tempfile.NamedTemporaryFile(prefix="examtext-expected-", suffix=".txt", delete=False) as file:
+        file.write(expected)
     try:
-        until("the box's text", probe, step=0.2)  # each look starts a Windows program
+        result = subprocess.run([WINE, reader, WINDOW_TITLE, windows_path(file.name), "%g" % seconds],
+                                capture_output=True, timeout=seconds + desktop.DEADLINE)
+    except subprocess.TimeoutExpired:
+        result = None
+    finally:
+        os.unlink(file.name)
+    if result is not None and result.returncode == 0:
         return True
-    except TimeoutError:
-        got = seen[0][1] if seen[0] else b"(no window)"
-        print("box holds %d bytes, expected %d; starts %r" % (len(got), len(expected), got[:120]))
-        return False
+    got = result.stdout.partition(b"\ntext\n")[2] if result is not None and result.returncode == 2 else b"(no window)"
+    print("box holds %d bytes, expected %d; starts %r" % (len(got), len(expected), got[:120]))
+    return False
 
 
-def load(window, path, reader, notice=False, think=TICK_AND_MORE):
+def load(window, path, reader, notice=False, think=TICK_AND_MORE, dialog_within=None):
     """Presses 读入 and answers the dialog after `think` seconds: types the
     path, reads the name box back until it holds the path (typing it again
     if the dialog rewrote it), presses Enter and waits for the dialog to
-    close."""
-    xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
-    dialog = visible_window(DIALOG_TITLE)
+    close. The dialog opens once a load still running has ended: within
+    `dialog_within` seconds."""
+    click_control(reader, LOAD_BUTTON_CAPTION)
+    dialog = visible_window(DIALOG_TITLE, dialog_within)
     time.sleep(think)  # the window's timer ticks while the person looks
     for _ in range(3):
         xdotool("windowfocus", "--sync", dialog)
@@ -157,7 +180,10 @@ def main():
         check(printed.returncode == 2 and len(printed.stdout) > 800000,
               "the command line cuts the page of line ends at its bound (status %d, %d bytes)"
               % (printed.returncode, len(printed.stdout)))
-        load(window, windows_path(os.path.join(work, "line-ends.html")), reader, notice=True)
+        # The page of strings may still be loading: 读入 waits for its end,
+        # by its bounds (30 s of its thread's work, longer in wall time on a
+        # busy machine).
+        load(window, windows_path(os.path.join(work, "line-ends.html")), reader, notice=True, dialog_within=300.0)
         check(box_becomes(reader, printed.stdout),
               "a page of line ends without end: the notice, and the box shows what the command line prints")
         load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)

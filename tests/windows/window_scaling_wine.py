@@ -22,10 +22,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import (DIALOG_TITLE, LOAD_BUTTON, NO_QUESTIONS, NOTICE_TITLE, WINDOW_TITLE, check, until,  # noqa: E402
+from desktop import (DIALOG_TITLE, NO_QUESTIONS, NOTICE_TITLE, WINDOW_TITLE, check, until,  # noqa: E402
                      visible_window, window_gone, xdotool)
 import x11  # noqa: E402
-from window_e2e_wine import windows_path  # noqa: E402
+from window_e2e_wine import click_control, windows_path  # noqa: E402
 
 WINE = os.path.join(HERE, "..", "..", "tools", "wine-run.sh")
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
@@ -138,7 +138,7 @@ def locales(program, reader, pages, display, artifacts, work):
         seen = until("the window read back", lambda: read(reader, WINDOW_TITLE, lang))
         check(seen["controls"][2][-1] == "读入" and seen["controls"][0][-1] == "暂停",
               "%s: the buttons read 读入 and 暂停 (%s)" % (short, [c[-1] for c in seen["controls"]]))
-        xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
+        click_control(reader, "读入")
         dialog = visible_window(DIALOG_TITLE)
         check(True, "%s: the open dialog's title reads %s" % (short, DIALOG_TITLE))
         time.sleep(1.0)
@@ -148,7 +148,7 @@ def locales(program, reader, pages, display, artifacts, work):
               "%s: a page under a Chinese folder name fills the box" % short)
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine-%s.png" % short))
 
-        xdotool("mousemove", "--window", window, *LOAD_BUTTON, "click", "1")
+        click_control(reader, "读入")
         dialog = visible_window(DIALOG_TITLE)
         paste_path(dialog, windows_path(os.path.join(folder, "试卷-utf16le-bom.html")))
         notice = visible_window(NOTICE_TITLE)
