@@ -64,10 +64,10 @@ def click_control(reader, caption, title=WINDOW_TITLE):
     raise RuntimeError("no control %s in the window %s" % (caption, title))
 
 
-def box_becomes(reader, expected, deadline=None):
-    """Whether the window's box comes to hold `expected` (UTF-8) before the
+def box_becomes(reader, expected):
+    """Whether the window's box comes to hold `expected` (UTF-8) within the
     deadline: read_window.exe looks every 20 ms in one Wine process."""
-    seconds = deadline or desktop.DEADLINE
+    seconds = desktop.DEADLINE
     with tempfile.NamedTemporaryFile(prefix="examtext-expected-", suffix=".txt", delete=False) as file:
         file.write(expected)
     try:
@@ -84,7 +84,7 @@ def box_becomes(reader, expected, deadline=None):
     return False
 
 
-def load(window, path, reader, notice=False, think=TICK_AND_MORE, dialog_within=None):
+def load(path, reader, notice=False, think=TICK_AND_MORE, dialog_within=None):
     """Presses 读入 and answers the dialog after `think` seconds: types the
     path, reads the name box back until it holds the path (typing it again
     if the dialog rewrote it), presses Enter and waits for the dialog to
@@ -141,32 +141,32 @@ def main():
         check(first[0][0] == "size 695 576", "the window's outer size is 695 x 576 (%s)" % first[0][0])
         check(first[1] == b"", "the box starts empty")
 
-        load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)
+        load(windows_path(os.path.join(work, "sample-gbk.html")), reader)
         check(box_becomes(reader, expected), "a GBK page: the box shows its questions")
         # Each load shows a text other than the one before, so that a load
         # that never reaches the box cannot pass.
-        load(window, windows_path(os.path.join(work, "basic-utf8.html")), reader)
+        load(windows_path(os.path.join(work, "basic-utf8.html")), reader)
         check(box_becomes(reader, basic), "a UTF-8 page of other questions loaded next: the box shows them")
-        load(window, windows_path(os.path.join(work, "sample-utf8.html")), reader)
+        load(windows_path(os.path.join(work, "sample-utf8.html")), reader)
         check(box_becomes(reader, expected), "the sample page in UTF-8: the box shows its questions again")
-        load(window, windows_path(os.path.join(work, "sample-utf16.html")), reader, notice=True)
+        load(windows_path(os.path.join(work, "sample-utf16.html")), reader, notice=True)
         check(box_becomes(reader, NO_QUESTIONS), "a UTF-16 page: the notice, answered, then the empty entry")
         # A page whose list sets a finalizer on every object (which once kept
         # the engine busy for ever), then one that needs the engine, chosen
         # after longer in the dialog than a load's 30 s of script time.
         tool_page(page_tool, os.path.join(work, "finalizer.html"), "hostile", "FinalizerOnEveryObject")
-        load(window, windows_path(os.path.join(work, "finalizer.html")), reader)
+        load(windows_path(os.path.join(work, "finalizer.html")), reader)
         check(box_becomes(reader, NO_QUESTIONS), "a page that asks for the engine's finalizers: the empty entry")
         tool_page(page_tool, os.path.join(work, "script.html"), "list",
                   '(function(){return [{"id":12345678901234567,"num":1,"question":"q"}]})()')
-        load(window, windows_path(os.path.join(work, "script.html")), reader, think=35.0)
+        load(windows_path(os.path.join(work, "script.html")), reader, think=35.0)
         check(box_becomes(reader, "1、q\r\n\r\n\r\n".encode()),
               "a page that needs the engine, chosen after 35 s in the dialog, fills the box")
         # A page of the shared hostile table whose items only the engine
         # reads: the load ends by its bounds, what it rendered shown.
         tool_page(page_tool, os.path.join(work, "strings.html"), "hostile", "OptionsThatAreStrings")
         told = subprocess.run([page_tool, "hostile-text", "OptionsThatAreStrings"], check=True, capture_output=True)
-        load(window, windows_path(os.path.join(work, "strings.html")), reader)
+        load(windows_path(os.path.join(work, "strings.html")), reader)
         check(until("the box to show the load's start",
                     lambda: (read_window(reader) or ([], b""))[1].startswith(told.stdout), deadline=120.0),
               "a page whose options are strings: the box starts with what the command line prints")
@@ -183,10 +183,10 @@ def main():
         # The page of strings may still be loading: 读入 waits for its end,
         # by its bounds (30 s of its thread's work, longer in wall time on a
         # busy machine).
-        load(window, windows_path(os.path.join(work, "line-ends.html")), reader, notice=True, dialog_within=300.0)
+        load(windows_path(os.path.join(work, "line-ends.html")), reader, notice=True, dialog_within=300.0)
         check(box_becomes(reader, printed.stdout),
               "a page of line ends without end: the notice, and the box shows what the command line prints")
-        load(window, windows_path(os.path.join(work, "sample-gbk.html")), reader)
+        load(windows_path(os.path.join(work, "sample-gbk.html")), reader)
         check(box_becomes(reader, expected), "a GBK page again after the notices and the engine's pages")
 
         desktop.screenshot(display, window, os.path.join(artifacts, "window-wine.png"))
