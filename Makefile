@@ -9,7 +9,7 @@ WINDOWS_ARCHS ?= x64 x86
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 0
 
-.PHONY: deps build run test test-shuffled test-asan bench fuzz windows test-windows dist-windows deb test-deb clean
+.PHONY: deps build run test test-shuffled test-asan bench fuzz duktape-sites windows test-windows dist-windows deb test-deb clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -44,6 +44,11 @@ fuzz: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_text fuzz_pipeline fuzz_json fuzz_differential fuzz_numbers fuzz_builtins
 	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
+
+# Each patched site of the engine switched off in turn, and the test that
+# its patch names seen failing (cmake/duktape-patches, tools/duktape-sites.sh).
+duktape-sites: deps
+	@bash tools/duktape-sites.sh $(abspath build-sites)
 
 # The Windows programs, cross-built with mingw-w64 for x64 and x86 (the
 # Linux build gives the code page tables that the cross-check compares and
@@ -82,7 +87,7 @@ test-deb: deb
 	  exit $$status
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)-x64 $(WINDOWS_BUILD)-x86
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-sites $(WINDOWS_BUILD)-x64 $(WINDOWS_BUILD)-x86
 
 # One zip per architecture: the two Windows programs, the sample pages and
 # a README in Chinese and English.

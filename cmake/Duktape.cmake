@@ -1,6 +1,8 @@
-# Duktape is built from the source that Debian's duktape-dev ships. The three
-# files are copied into the build tree so that our configuration in the copy
-# of duk_config.h is the one that duktape.c includes.
+# Duktape is built from the source that Debian's duktape-dev ships, pinned
+# to the release in cmake/duktape-release.txt. The three files are copied
+# into the build tree so that our configuration in the copy of duk_config.h
+# is the one that duktape.c includes, and the copy of duktape.c takes our
+# patches (cmake/duktape-patches, applied in order, each saying why).
 #
 # The engine runs untrusted scripts, so the copy is configured to bound them:
 # - compiled as C++ with C++ exceptions instead of setjmp/longjmp, so that a
@@ -8,97 +10,81 @@
 #   std::runtime_error) that the platform layer catches at its boundary
 #   instead of the process aborting;
 # - an execution timeout checked through the interrupt counter, against the
-#   deadline that the platform layer keeps in the heap's user data;
+#   deadline that the platform layer keeps in the heap's user data, and
+#   inside the built-ins that work long within one instruction (the patches);
 # - a native stack check, so deep recursion in the compiler, JSON or regexp
 #   code fails with a RangeError before the C stack runs out.
 # The memory bound is the platform layer's allocator, passed at heap creation.
 set(DUKTAPE_SOURCE_DIR /usr/share/duktape CACHE PATH "Folder holding duktape.c")
 set(DUKTAPE_COPY_DIR ${CMAKE_BINARY_DIR}/duktape)
+set(DUKTAPE_PATCH_DIR ${CMAKE_CURRENT_LIST_DIR}/duktape-patches)
+set(DUKTAPE_RELEASE_FILE ${CMAKE_CURRENT_LIST_DIR}/duktape-release.txt)
 foreach(f duktape.c duktape.h duk_config.h)
   if(NOT EXISTS ${DUKTAPE_SOURCE_DIR}/${f})
     message(FATAL_ERROR "${DUKTAPE_SOURCE_DIR}/${f} missing: install duktape-dev")
   endif()
 endforeach()
-# The executor's interrupt counter is reached only between instructions,
-# every 256K of them, and one instruction can call a built-in that works for
-# minutes. So the copy checks the deadline inside every loop of a built-in,
-# the regular-expression compiler and matcher, and the lexer whose work can
-# grow faster than its input or run for seconds without reading a property
-# (an audit of duktape.c found them; tests/script lists a call for each):
-# - every property read, write and existence test (every built-in loop over
-#   an array or object does one);
-# - the naive string searches of indexOf, lastIndexOf, includes,
-#   replace(string) and split(string), quadratic in the worst case;
-# - the insertion sort of an object's index keys (Object.keys, for-in);
-# - the regexp compiler: each token, the case-folding of a class's ranges
-#   under /i (a code point at a time), the copies of a bounded quantifier's
-#   atom; the matcher: each step, each range of a class, each character of
-#   a back reference;
-# - case conversion of long texts and the sort's string comparisons.
-# Large allocations and long string comparisons also count against the
-# executor's counter, so that an instruction that moves megabytes brings the
-# next check closer; and once the deadline has passed, an allocation that
-# fails does not go on collecting garbage ten times over (it only makes the
-# executor check at its next instruction). Each patch must apply exactly once.
-file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUKTAPE_SOURCE)
-function(duktape_patch original patched)
-  string(FIND "${DUKTAPE_SOURCE}" "${original}" first)
-  string(FIND "${DUKTAPE_SOURCE}" "${original}" final REVERSE)
-  if(first EQUAL -1 OR NOT first EQUAL final)
-    message(FATAL_ERROR "duktape.c: the patch point '${original}' is not there exactly once")
+
+# The release the patches were made for, and no other.
+file(STRINGS ${DUKTAPE_RELEASE_FILE} DUKTAPE_RELEASE REGEX "^(version|sha256) ")
+foreach(line IN LISTS DUKTAPE_RELEASE)
+  if(line MATCHES "^version ([0-9]+)$")
+    set(expected_version ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^sha256 ([a-z_.]+) ([0-9a-f]+)$")
+    file(SHA256 ${DUKTAPE_SOURCE_DIR}/${CMAKE_MATCH_1} actual)
+    if(NOT actual STREQUAL CMAKE_MATCH_2)
+      message(FATAL_ERROR "${DUKTAPE_SOURCE_DIR}/${CMAKE_MATCH_1} is not the Duktape release that the engine's "
+                          "patches were made for (SHA-256 ${actual}, recorded ${CMAKE_MATCH_2} in "
+                          "${DUKTAPE_RELEASE_FILE}). Run tools/duktape-reapply.sh ${DUKTAPE_SOURCE_DIR} to see "
+                          "which patches still apply, and read that file for the rest.")
+    endif()
   endif()
-  string(REPLACE "${original}" "${patched}" patched_source "${DUKTAPE_SOURCE}")
-  set(DUKTAPE_SOURCE "${patched_source}" PARENT_SCOPE)
-endfunction()
-# A deadline check right after the line, with the engine thread named so.
-function(duktape_check_after original thread)
-  duktape_patch("${original}" "${original} EXAMTEXT_DUK_LOOP_CHECK(${thread});")
-  set(DUKTAPE_SOURCE "${DUKTAPE_SOURCE}" PARENT_SCOPE)
-endfunction()
-duktape_check_after("DUK_STATS_INC(thr->heap, stats_getprop_all);" thr)
-duktape_check_after("DUK_STATS_INC(thr->heap, stats_putprop_all);" thr)
-duktape_patch("DUK_DDD(DUK_DDDPRINT(\"hasprop: thr=%p, obj=%p, key=%p (obj -> %!T, key -> %!T)\","
-              "EXAMTEXT_DUK_LOOP_CHECK(thr); DUK_DDD(DUK_DDDPRINT(\"hasprop: thr=%p, obj=%p, key=%p (obj -> %!T, key -> %!T)\",")
-duktape_check_after("re_ctx->steps_count++;" re_ctx->thr)
-duktape_check_after("duk_small_int_t expect) {\n\tduk_hthread *thr = comp_ctx->thr;" thr)
-duktape_check_after("if ((t == firstbyte) && ((duk_size_t) (p_end - p) >= (duk_size_t) q_blen)) {" thr)
-duktape_check_after("match_start_coff = 0;\n\n\t\t\twhile (p <= p_end) {" thr)
-duktape_check_after("DUK_ASSERT(q_blen > 0); /* no issues with empty memcmp() */" thr)
-duktape_check_after("for (idx_insert = idx - 1; idx_insert >= idx_start; idx_insert--) {" thr)
-duktape_check_after("for (i = r1 + 1; i <= r2;) {" re_ctx->thr)
-duktape_check_after("duk_lexer_parse_re_token(&re_ctx->lex, &re_ctx->curr_token);" re_ctx->thr)
-duktape_check_after("while (tmp_qmin > 0) {" re_ctx->thr)
-duktape_check_after("while (tmp_qmax > 0) {" re_ctx->thr)
-duktape_check_after("r1 = (duk_codepoint_t) duk__bc_get_u32(re_ctx, &pc);" re_ctx->thr)
-duktape_check_after("c1 = duk__inp_get_cp(re_ctx, &p);" re_ctx->thr)
-duktape_check_after("DUK_BW_ENSURE(thr, bw, 8 * DUK_UNICODE_MAX_XUTF8_LENGTH);" thr)
-duktape_patch("\t10 /* Retry allocation after mark-and-sweep for this \\"
-              "\tEXAMTEXT_DUK_GC_RETRIES(heap) /* Retry allocation after mark-and-sweep for this \\")
-duktape_patch("DUK_INTERNAL DUK_INLINE_PERF DUK_HOT void *duk_heap_mem_alloc(duk_heap *heap, duk_size_t size) {"
-              "DUK_INTERNAL DUK_INLINE_PERF DUK_HOT void *duk_heap_mem_alloc(duk_heap *heap, duk_size_t size) {\n\tEXAMTEXT_DUK_CHARGE_HEAP(heap, size);")
-duktape_patch("DUK_INTERNAL DUK_INLINE_PERF DUK_HOT void *duk_heap_mem_realloc(duk_heap *heap, void *ptr, duk_size_t newsize) {"
-              "DUK_INTERNAL DUK_INLINE_PERF DUK_HOT void *duk_heap_mem_realloc(duk_heap *heap, void *ptr, duk_size_t newsize) {\n\tEXAMTEXT_DUK_CHARGE_HEAP(heap, newsize);")
-duktape_patch("rc = duk_js_string_compare(h1, h2);"
-              "EXAMTEXT_DUK_CHARGE(thr, DUK_HSTRING_GET_BYTELEN(h1)); rc = duk_js_string_compare(h1, h2);")
-duktape_patch("ret = duk_js_string_compare(h1, h2); /* retval is directly usable */"
-              "EXAMTEXT_DUK_CHARGE(thr, DUK_HSTRING_GET_BYTELEN(h1)); EXAMTEXT_DUK_LOOP_CHECK(thr); ret = duk_js_string_compare(h1, h2); /* retval is directly usable */")
-# The compiler counts its recursion but never asks about the native stack:
-# a few thousand nested brackets or functions overran a small stack.
-duktape_patch("DUK_ASSERT(comp_ctx->recursion_depth >= 0);\n\tif (comp_ctx->recursion_depth >= comp_ctx->recursion_limit) {"
-              "DUK_ASSERT(comp_ctx->recursion_depth >= 0);\n\tduk_native_stack_check(comp_ctx->thr);\n\tif (comp_ctx->recursion_depth >= comp_ctx->recursion_limit) {")
-# Marking recurses only so deep and then rescans the whole heap from where
-# it stopped: a long chain of objects made every collection quadratic
-# (seconds, inside one call, where no deadline can stop it). It now goes as
-# deep as the native stack allows, and never less deep than it did.
-duktape_patch("if (heap->ms_recursion_depth >= DUK_USE_MARK_AND_SWEEP_RECLIMIT) {"
-              "if (heap->ms_recursion_depth >= DUK_USE_MARK_AND_SWEEP_RECLIMIT || (heap->ms_recursion_depth >= 256 && examtext_duk_native_stack_low())) {")
-# After calling the fatal handler (which throws here), the engine spins in
-# an empty loop. Wine's unwinder appears to take that loop's jump, right after the
-# call, for an epilogue and loses the frames: the handler's exception never
-# reached the layer's catch and the thread spun for ever. On Windows the
-# call is followed by abort() instead, which is never reached.
-duktape_patch("DUK_D(DUK_DPRINT(\"fatal error handler returned, all bets are off!\"));"
-              "DUK_D(DUK_DPRINT(\"fatal error handler returned, all bets are off!\")); EXAMTEXT_DUK_AFTER_FATAL();")
+endforeach()
+file(STRINGS ${DUKTAPE_SOURCE_DIR}/duktape.h version_line REGEX "^#define DUK_VERSION +[0-9]+L")
+string(REGEX REPLACE "^#define DUK_VERSION +([0-9]+)L.*" "\\1" actual_version "${version_line}")
+if(NOT actual_version STREQUAL expected_version)
+  message(FATAL_ERROR "duktape.h says DUK_VERSION ${actual_version}; the patches were made for ${expected_version}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DUKTAPE_RELEASE_FILE})
+
+# The series, applied to a fresh copy: every hunk where it was made (no
+# offset, no fuzz), or the build stops and names the patch.
+find_program(PATCH_PROGRAM patch REQUIRED)
+file(GLOB DUKTAPE_PATCHES ${DUKTAPE_PATCH_DIR}/[0-9][0-9][0-9][0-9]-*.patch)
+list(SORT DUKTAPE_PATCHES)
+set(work ${DUKTAPE_COPY_DIR}/patching)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+file(COPY ${DUKTAPE_SOURCE_DIR}/duktape.c DESTINATION ${work})
+foreach(patch_file IN LISTS DUKTAPE_PATCHES)
+  execute_process(COMMAND ${PATCH_PROGRAM} -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch -i ${patch_file}
+                  WORKING_DIRECTORY ${work} RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT status EQUAL 0 OR said MATCHES "offset|fuzz|FAILED|reversed")
+    message(FATAL_ERROR "${patch_file} does not apply cleanly to ${DUKTAPE_SOURCE_DIR}/duktape.c:\n${said}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+endforeach()
+file(READ ${work}/duktape.c DUKTAPE_SOURCE)
+
+# A build for proving the tests can switch any one named site off while it
+# runs (the environment variable EXAMTEXT_DUK_SITE_OFF; see
+# tools/duktape-sites.sh); never a build that ships.
+option(EXAMTEXT_DUK_SITES_SWITCHABLE "Let EXAMTEXT_DUK_SITE_OFF switch a patched site of the engine off" OFF)
+string(REGEX MATCHALL "EXAMTEXT_DUK_(CHECK|CHARGE|CHARGE_HEAP|ON)\\(([a-z_]+)" site_uses "${DUKTAPE_SOURCE}")
+set(DUKTAPE_SITES "")
+foreach(use IN LISTS site_uses)
+  string(REGEX REPLACE ".*\\(" "" site "${use}")
+  list(APPEND DUKTAPE_SITES ${site})
+endforeach()
+string(FIND "${DUKTAPE_SOURCE}" "EXAMTEXT_DUK_GC_RETRIES" gc_use)
+if(NOT gc_use EQUAL -1)
+  list(APPEND DUKTAPE_SITES gc_retries)
+endif()
+list(REMOVE_DUPLICATES DUKTAPE_SITES)
+list(SORT DUKTAPE_SITES)
+string(REPLACE ";" "\n" sites_lines "${DUKTAPE_SITES}")
+file(WRITE ${DUKTAPE_COPY_DIR}/sites.txt "${sites_lines}\n")
+
 # Written through a scratch file so that an unchanged copy is not rebuilt.
 file(WRITE ${DUKTAPE_COPY_DIR}/duktape.cpp.new "${DUKTAPE_SOURCE}")
 configure_file(${DUKTAPE_COPY_DIR}/duktape.cpp.new ${DUKTAPE_COPY_DIR}/duktape.cpp COPYONLY)
@@ -123,19 +109,39 @@ extern "C++" int examtext_duk_past_deadline(void *heap_udata);
       DUK_ERROR_RANGE((thr), "execution timeout"); \
     } \
   } while (0)
+/* Each patched site has a name (cmake/duktape-patches). A build made to
+   prove the tests lets the environment switch one of them off. */
+#if defined(EXAMTEXT_DUK_SITES_SWITCHABLE)
+static inline int examtext_duk_site_off(const char *site) {
+  static const char *off = getenv("EXAMTEXT_DUK_SITE_OFF");  /* names, by commas */
+  const size_t length = strlen(site);
+  for (const char *at = off; at != NULL && *at != '\0'; at = strchr(at, ',') ? strchr(at, ',') + 1 : NULL) {
+    if (strncmp(at, site, length) == 0 && (at[length] == ',' || at[length] == '\0')) return 1;
+  }
+  return 0;
+}
+#define EXAMTEXT_DUK_ON(site) (!examtext_duk_site_off(#site))
+#else
+#define EXAMTEXT_DUK_ON(site) 1
+#endif
+#define EXAMTEXT_DUK_CHECK(site, thr) do { \
+    if (EXAMTEXT_DUK_ON(site)) { EXAMTEXT_DUK_LOOP_CHECK(thr); } \
+  } while (0)
 /* Work in bytes brought to the executor's countdown to its next check. */
-#define EXAMTEXT_DUK_CHARGE(thr, bytes) ((thr)->interrupt_counter -= (duk_int_t) ((bytes) >> 8))
-#define EXAMTEXT_DUK_CHARGE_HEAP(heap, bytes) do { \
-    if ((bytes) >= 4096 && (heap)->curr_thread) { EXAMTEXT_DUK_CHARGE((heap)->curr_thread, (bytes)); } \
+#define EXAMTEXT_DUK_CHARGE(site, thr, bytes) do { \
+    if (EXAMTEXT_DUK_ON(site)) { (thr)->interrupt_counter -= (duk_int_t) ((bytes) >> 8); } \
+  } while (0)
+#define EXAMTEXT_DUK_CHARGE_HEAP(site, heap, bytes) do { \
+    if ((bytes) >= 4096 && (heap)->curr_thread) { EXAMTEXT_DUK_CHARGE(site, (heap)->curr_thread, (bytes)); } \
   } while (0)
 /* Past the deadline a failed allocation collects no more, and the executor
    checks at its next instruction. */
-#define EXAMTEXT_DUK_GC_RETRIES(heap) (examtext_duk_past_deadline((heap)->heap_udata) ? \
+#define EXAMTEXT_DUK_GC_RETRIES(heap) ((EXAMTEXT_DUK_ON(gc_retries) && examtext_duk_past_deadline((heap)->heap_udata)) ? \
     ((heap)->curr_thread ? ((heap)->curr_thread->interrupt_counter = 0) : 0) : 10)
 /* Strings hashed over every byte: a sparse hash let a page make thousands of
    texts that collide, each interned in a time that grew with all the others. */
 #define DUK_USE_STRHASH_DENSE
-/* Marking goes as deep as the native stack allows (see the patch above). */
+/* Marking goes as deep as the native stack allows (see its patch). */
 #undef DUK_USE_MARK_AND_SWEEP_RECLIMIT
 #define DUK_USE_MARK_AND_SWEEP_RECLIMIT 1000000
 #define DUK_USE_NATIVE_STACK_CHECK() examtext_duk_native_stack_low()
@@ -145,6 +151,18 @@ extern "C++" int examtext_duk_past_deadline(void *heap_udata);
 #define EXAMTEXT_DUK_AFTER_FATAL() do {} while (0)
 #endif
 ]=])
+# Every option set above is one that this release reads: a renamed option
+# would otherwise be ignored without a word.
+file(READ ${DUKTAPE_SOURCE_DIR}/duktape.c DUKTAPE_PRISTINE)
+string(REGEX MATCHALL "#(define|undef) DUK_USE_[A-Z0-9_]+" our_options "${DUKTAPE_OVERRIDES}")
+foreach(option IN LISTS our_options)
+  string(REGEX REPLACE "^#[a-z]+ " "" option "${option}")
+  string(FIND "${DUKTAPE_PRISTINE}" "${option}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "${option}: the Duktape release does not know this option (renamed or gone?)")
+  endif()
+endforeach()
+unset(DUKTAPE_PRISTINE)
 file(READ ${DUKTAPE_SOURCE_DIR}/duk_config.h DUKTAPE_CONFIG)
 string(FIND "${DUKTAPE_CONFIG}" "/* __OVERRIDE_DEFINES__ */" DUKTAPE_MARKER)
 if(DUKTAPE_MARKER EQUAL -1)
@@ -157,7 +175,19 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DUKTAPE_SOURCE_
 
 add_library(duktape STATIC ${DUKTAPE_COPY_DIR}/duktape.cpp)
 target_include_directories(duktape SYSTEM PUBLIC ${DUKTAPE_COPY_DIR})
-target_compile_options(duktape PRIVATE -w -O2)
+# The engine's warnings are shown as our own are; those that the release
+# itself raises are switched off by name, one line each.
+target_compile_options(duktape PRIVATE ${EXAMTEXT_WARNINGS} -O2
+  -Wno-implicit-fallthrough)  # duk_util_hashbytes.c: the hash's tail, falling through on purpose
+# duk_bi_date.c: "x += y" on volatile doubles, deprecated in C++20.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(duktape PRIVATE -Wno-deprecated-volatile)
+else()
+  target_compile_options(duktape PRIVATE -Wno-volatile)
+endif()
+if(EXAMTEXT_DUK_SITES_SWITCHABLE)
+  target_compile_definitions(duktape PRIVATE EXAMTEXT_DUK_SITES_SWITCHABLE)
+endif()
 # The engine turns doubles into integers by casting and comparing back (an
 # array index, a length), out-of-range values included: defined on every
 # target we build for, but undefined in C, which clang's UBSan reports.

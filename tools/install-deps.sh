@@ -26,6 +26,7 @@ case "${1:-}" in
   build-essential cmake pkg-config
   qt6-base-dev            # GUI runtime backend
   duktape-dev             # JavaScript engine (its source is built by the project)
+  patch                   # applies our changes to the engine's source
   libicu-dev              # code page 936 with Windows' mappings
   libgtest-dev googletest # tests
   fonts-wqy-microhei      # CJK glyphs for the window

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, SlowBuiltIns,
     testing::Values(
         SlowCall{"QuadraticIndexOf", "'a'.repeat(2000000).indexOf('a'.repeat(1000000) + 'b')"},
-        SlowCall{"QuadraticLastIndexOf", "'a'.repeat(2000000).lastIndexOf('b' + 'a'.repeat(1000000))"},
+        SlowCall{"QuadraticLastIndexOf", "'a'.repeat(2000000).lastIndexOf('a'.repeat(1000000) + 'b')"},
         SlowCall{"QuadraticIncludes", "'a'.repeat(2000000).includes('a'.repeat(1000000) + 'b')"},
         SlowCall{"QuadraticSplit", "'a'.repeat(2000000).split('a'.repeat(1000000) + 'b').length"},
         SlowCall{"QuadraticReplace", "'a'.repeat(2000000).replace('a'.repeat(1000000) + 'b', '').length"},
@@ -300,12 +300,22 @@ INSTANTIATE_TEST_SUITE_P(
         SlowCall{"IndexKeysInReverse", "var o = {}; for (var i = 100000; i > 0; i--) o[i] = 1; Object.keys(o).length"},
         SlowCall{"CaseFoldedClasses", "new RegExp('[\\u0000-\\uffff]'.repeat(1000), 'i')"},
         SlowCall{"ManyAlternatives", "new RegExp('a|'.repeat(100000) + 'a')"},
-        SlowCall{"CopiedQuantifiedAtoms", "new RegExp('(?:' + 'a'.repeat(12000) + '|b){0,1000}')"},
+        SlowCall{"CopiedQuantifiedAtoms", "new RegExp('(?:' + 'a'.repeat(24000) + '|b){0,1000}')"},
         SlowCall{"ClassOfManyRanges", "new RegExp('[' + 'a-b'.repeat(300000) + ']').test('z'.repeat(100000))"},
         SlowCall{"BackReferences", "/(a*)\\1b/.test('a'.repeat(100000))"},
-        SlowCall{"ConcatenationInALoop", "var s = 'x'.repeat(20000000), t; for (;;) { t = s + 'y' }"},
-        SlowCall{"ComparisonInALoop",
-                 "var a = 'x'.repeat(15000000), b = a.slice(0, -1) + 'y', c; for (;;) { c = a < b }"},
+        // Local variables: no property is read or written in the loop, so
+        // only the work charged to the executor stops it.
+        SlowCall{"ConcatenationInALoop", "(function () { var s = 'x'.repeat(20000000), t; for (;;) { t = s + 'y' } })()"},
+        SlowCall{"ComparisonInALoop", "(function () { var a = 'x'.repeat(15000000), b = a.slice(0, -1) + 'y', c; "
+                                      "for (;;) { c = a < b } })()"},
+        // Long scans in loops that do one kind of property access each.
+        SlowCall{"PropertyReadsInALoop",
+                 "(function () { var o = {x: 'x'.repeat(30000000)}, c; for (;;) { c = o.x.indexOf('y') } })()"},
+        SlowCall{"PropertyWritesInALoop", "(function () { var a = 'x'.repeat(30000000), f = a.indexOf.bind(a), o = {}; "
+                                          "for (;;) { o.c = f('y') } })()"},
+        SlowCall{"PropertyTestsInALoop", "(function () { var a = 'x'.repeat(30000000), f = a.indexOf.bind(a), o = {}, c; "
+                                         "for (;;) { c = ('k' in o) + f('y') } })()"},
+        SlowCall{"CatastrophicBacktracking", "/(a+)+b/.test('a'.repeat(40))"},
         SlowCall{"CaseConversion", "'\u0101'.repeat(5000000).toUpperCase().length"},
         SlowCall{"ReduceOverAHugeSparseArray",
                  "var a = []; a.length = 4294967295; a.reduce(function (x) { return x }, 0)"},
@@ -388,3 +398,4 @@ TEST(ScriptEngineBounds, FatalErrorBreaksOnlyThatInstance) {
 }
 
 }  // namespace
+
