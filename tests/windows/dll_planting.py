@@ -21,12 +21,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import desktop  # noqa: E402
-from desktop import DIALOG_TITLE, WINDOW_TITLE, check, start_xvfb, visible_window, xdotool  # noqa: E402
+from desktop import DIALOG_TITLE, WINDOW_TITLE, check, start_xvfb, until, visible_window, window_gone, xdotool  # noqa: E402
 import x11  # noqa: E402
 from window_e2e_wine import restart_wine_server  # noqa: E402
 
@@ -62,6 +61,20 @@ def markers(*folders):
             program = open(path, "rb").read().decode("utf-16-le", "replace").rsplit("\\", 1)[-1]
             found.append("%s (by %s)" % (path, program))
     return found
+
+
+def dismiss(dialog):
+    """Presses Escape in the dialog until it has gone: a key that comes
+    before the dialog takes keys is lost, so it is pressed again."""
+    for _ in range(5):
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", "Escape")
+        try:
+            until("the dialog to close", lambda: window_gone(dialog), deadline=3.0)
+            return
+        except TimeoutError:
+            pass
+    raise TimeoutError("the dialog does not close on Escape")
 
 
 def main():
@@ -113,18 +126,13 @@ def main():
         xdotool("windowfocus", "--sync", main_window)
         xdotool("key", "space")  # 读入 has the first focus
         dialog = visible_window(DIALOG_TITLE)
-        time.sleep(1.0)
-        xdotool("windowfocus", "--sync", dialog)
-        xdotool("key", "Escape")
-        time.sleep(1.5)
+        dismiss(dialog)
         x11.request_close(display, int(main_window))
         check(app.wait(timeout=desktop.DEADLINE) == 0, "examtext.exe shows its open dialog and closes")
 
         shown = subprocess.Popen([WINE, preview_exe], cwd=current, env=env, stdout=subprocess.PIPE)
         pane = visible_window("preview")
-        time.sleep(1.0)
-        xdotool("windowfocus", "--sync", pane)
-        xdotool("key", "Escape")
+        dismiss(pane)
         check(shown.wait(timeout=desktop.DEADLINE) == 0, "the open dialog with a preview pane is shown and closed")
 
     except (TimeoutError, RuntimeError, subprocess.TimeoutExpired) as problem:
