@@ -13,6 +13,8 @@
 #include "platform/gui/gui_runtime.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/window_thread.h"
+// Last: the Windows names of the cooperative thread calls, for this file alone.
+#include "platform/core/thread_names.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 // Starting a system thread with a stack of a size we choose: the threads of
-// CreateThread run on it. Apart from thread.h, which renames Windows' thread
-// calls to the cooperative ones, so that this file reaches the system's.
+// CooperativeCreateThread run on it.
 #include <chrono>
 #include <cstddef>
 #include <functional>

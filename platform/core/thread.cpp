@@ -44,16 +44,10 @@ thread_local ThreadState* t_self = nullptr;
 
 #ifdef _WIN32
 // The system's calls, for the kernel's handles (events, files, processes).
-#pragma push_macro("WaitForSingleObject")
-#pragma push_macro("CloseHandle")
-#undef WaitForSingleObject
-#undef CloseHandle
 DWORD SystemWaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return ::WaitForSingleObject(handle, milliseconds);
 }
 BOOL SystemCloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
-#pragma pop_macro("CloseHandle")
-#pragma pop_macro("WaitForSingleObject")
 #endif
 
 std::shared_ptr<ThreadState> Lookup(HANDLE handle) {
@@ -74,8 +68,8 @@ void WaitWhileSuspended(ThreadState& state) {
 
 }  // namespace
 
-HANDLE CreateThread(void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter,
-                    DWORD creationFlags, DWORD* threadId) {
+HANDLE CooperativeCreateThread(void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter,
+                               DWORD creationFlags, DWORD* threadId) {
   if (!start || thread_layer::testing::CreateThreadFails().Get()) return nullptr;
   auto state = std::make_shared<ThreadState>();
   if (creationFlags & CREATE_SUSPENDED) state->suspendCount = 1;
@@ -101,14 +95,14 @@ HANDLE CreateThread(void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, 
     state->changed.notify_all();
   });
   if (!started) {
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    CooperativeCloseHandle(reinterpret_cast<HANDLE>(handle));
     return nullptr;
   }
   if (threadId) *threadId = g_nextThreadId++;
   return reinterpret_cast<HANDLE>(handle);
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+DWORD CooperativeWaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   auto state = Lookup(handle);
 #ifdef _WIN32
   if (!state) return SystemWaitForSingleObject(handle, milliseconds);
@@ -125,14 +119,14 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
                                                                                        : WAIT_TIMEOUT;
 }
 
-DWORD SuspendThread(HANDLE thread) {
+DWORD CooperativeSuspendThread(HANDLE thread) {
   auto state = Lookup(thread);
   if (!state) return WAIT_FAILED;
   std::lock_guard lock(state->mutex);
   return state->suspendCount++;
 }
 
-DWORD ResumeThread(HANDLE thread) {
+DWORD CooperativeResumeThread(HANDLE thread) {
   auto state = Lookup(thread);
   if (!state) return WAIT_FAILED;
   std::lock_guard lock(state->mutex);
@@ -141,7 +135,7 @@ DWORD ResumeThread(HANDLE thread) {
   return previous;
 }
 
-BOOL CloseHandle(HANDLE handle) {
+BOOL CooperativeCloseHandle(HANDLE handle) {
   {
     std::lock_guard lock(g_handlesMutex);
     if (g_handles.erase(reinterpret_cast<std::uintptr_t>(handle))) return TRUE;

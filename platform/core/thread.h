@@ -1,7 +1,7 @@
 #pragma once
 // Threads with the Windows calls' shapes and results.
 //
-// Suspension is cooperative: SuspendThread marks the thread, and the thread
+// Suspension is cooperative: CooperativeSuspendThread marks the thread, and the thread
 // stops at its next suspension point (a window call, an engine call), where
 // it holds nothing that the window thread could need. A suspended thread
 // thus never stops inside the heap or a lock of the GUI runtime.
@@ -9,17 +9,7 @@
 
 #include "platform/core/win_types.h"
 
-#ifdef _WIN32
-// Windows' own SuspendThread stops a thread wherever it is, inside the heap's
-// lock too; these threads keep the cooperative suspension there as well.
-// WaitForSingleObject and CloseHandle pass any handle not made here (a file,
-// an event) on to the system's own calls.
-#define CreateThread CooperativeCreateThread
-#define WaitForSingleObject CooperativeWaitForSingleObject
-#define SuspendThread CooperativeSuspendThread
-#define ResumeThread CooperativeResumeThread
-#define CloseHandle CooperativeCloseHandle
-#else
+#ifndef _WIN32
 using LPTHREAD_START_ROUTINE = DWORD(WINAPI*)(void* parameter);
 
 constexpr DWORD CREATE_SUSPENDED = 0x4;
@@ -29,18 +19,23 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 #endif
 
+// The calls have Windows' shapes and results under names of their own: the
+// pause control calls them by Windows' names through thread_names.h. On
+// Windows the waiting and closing calls pass any handle not made here (a
+// file, an event) on to the system's own.
+
 // Gives 0 when the thread cannot be started. The handle keeps naming the
-// thread after it has ended, until CloseHandle. A stack size of 0 gives the
-// programs' default, 8 MiB, on every system (native_thread.h).
-HANDLE CreateThread(void* securityAttributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
-                    void* parameter, DWORD creationFlags, DWORD* threadId);
+// thread after it has ended, until CooperativeCloseHandle. A stack size of 0
+// gives the programs' default, 8 MiB, on every system (native_thread.h).
+HANDLE CooperativeCreateThread(void* securityAttributes, std::size_t stackSize, LPTHREAD_START_ROUTINE start,
+                               void* parameter, DWORD creationFlags, DWORD* threadId);
 // WAIT_OBJECT_0 once the thread has ended, WAIT_TIMEOUT, or WAIT_FAILED for
 // a handle that names nothing (0, closed, never made).
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+DWORD CooperativeWaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // Both give the previous suspend count, or all bits set for a bad handle.
-DWORD SuspendThread(HANDLE thread);
-DWORD ResumeThread(HANDLE thread);
-BOOL CloseHandle(HANDLE handle);
+DWORD CooperativeSuspendThread(HANDLE thread);
+DWORD CooperativeResumeThread(HANDLE thread);
+BOOL CooperativeCloseHandle(HANDLE handle);
 
 namespace thread_layer {
 

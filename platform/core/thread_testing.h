@@ -7,7 +7,7 @@
 
 namespace thread_layer::testing {
 
-// While true, CreateThread fails as when the system has no thread to give.
+// While true, CooperativeCreateThread fails as when the system has no thread to give.
 Overridable<bool>& CreateThreadFails();
 
 // Waits up to the time given until the thread is held at a suspension point

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "app/cli.h"
-#include "platform/core/thread.h"
+#include "platform/core/thread_names.h"
 #include "support/hostile_bounds.h"
 #include "support/hostile_pages.h"
 #ifndef _WIN32

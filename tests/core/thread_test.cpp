@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/core/thread.h"
+#include "platform/core/thread_names.h"
 #include "platform/core/thread_testing.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "support/test_files.h"
 #include "platform/core/codepage.h"
 #include "platform/gui/qt/gui_handle.h"
-#include "platform/core/thread.h"
+#include "platform/core/thread_names.h"
 #include "platform/core/thread_testing.h"
 #include "support/current_directory.h"
 #include "support/generated_page.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/thread.h"
+#include "platform/core/thread_names.h"
 #include "support/engine_switches.h"
 #include "platform/script/duktape/duk_text.h"
 #include "support/test_files.h"

@@ -1,11 +1,11 @@
 // The thread layer's WaitForSingleObject and CloseHandle stand in for the
-// system's wherever the thread header is included; a kernel handle given to
+// system's wherever thread_names.h gives them Windows' names; a kernel handle given to
 // them must still be waited for and closed by the system.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/core/thread.h"
+#include "platform/core/thread_names.h"
 #include "support/temporary_folder.h"
 
 namespace {
