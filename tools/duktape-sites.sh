@@ -43,6 +43,9 @@ cmake --build "$build" --target test_script -j "$(nproc)" >"$build/sites-build.l
 # Every site (and first none of them), unless named.
 [ ${#sites[@]} -eq 0 ] && sites=("" $(cat "$build/duktape/sites.txt"))
 status=0
+for named in "${!proving[@]}"; do  # a patch that names a site the source lacks
+  grep -qx "$named" "$build/duktape/sites.txt" || { echo "$named: named in a patch, but no such site"; status=1; }
+done
 for site in "${sites[@]}"; do
   if [ -n "$site" ] && ! grep -qx "$site" "$build/duktape/sites.txt"; then
     echo "$site: no such site"; status=1; continue

@@ -1,10 +1,11 @@
 #pragma once
 // Threads with the Windows calls' shapes and results.
 //
-// Suspension is cooperative: CooperativeSuspendThread marks the thread, and the thread
-// stops at its next suspension point (a window call, an engine call), where
-// it holds nothing that the window thread could need. A suspended thread
-// thus never stops inside the heap or a lock of the GUI runtime.
+// Suspension is cooperative: CooperativeSuspendThread marks the thread, and
+// the thread stops at its next suspension point (a window call, an engine
+// call), where it holds nothing that the window thread could need. A
+// suspended thread thus never stops inside the heap or a lock of the GUI
+// runtime.
 #include <cstddef>
 
 #include "platform/core/win_types.h"
