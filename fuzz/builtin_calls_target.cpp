@@ -40,9 +40,10 @@ constexpr const char* kSizes = "[S.length, U.length, U.charCodeAt(4095), R.lengt
                                "O[8192], O[1], O[0], N.length].join()";
 constexpr const char* kExpectedSizes = "1048576,4096,24063,12288,65536,1,8192,1,,4294967295";
 
-// A call's limit here: short, so that the fuzzer makes many runs; the
-// built-ins' checks must still stop a call within the slack.
-constexpr auto kCallLimit = std::chrono::milliseconds(50);
+// A call's limit here: short, so that the fuzzer makes many runs (at 50 ms
+// the inputs that loop took most of the time: 80 runs a second); what is
+// looked for, a built-in that runs on past its deadline, shows the same.
+constexpr auto kCallLimit = std::chrono::milliseconds(10);
 
 // What a call may take past its limit: the time between two checks of the
 // deadline, and a sanitized build's slower collections.
