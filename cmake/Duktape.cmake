@@ -103,9 +103,13 @@ extern "C++" int examtext_duk_native_stack_low(void);
 #define DUK_USE_EXEC_TIMEOUT_CHECK(udata) examtext_duk_timed_out((udata))
 extern "C++" int examtext_duk_loop_check(void *heap_udata);
 extern "C++" int examtext_duk_past_deadline(void *heap_udata);
-/* Not while the engine makes an error: the timeout would become a double error. */
+/* Not while the engine makes an error: the timeout would become a double error.
+   The error raised here is one that a script can catch, so the executor is
+   made to check at its next instruction too: from there on it raises the
+   timeout at every instruction, and no catch holds the script for long. */
 #define EXAMTEXT_DUK_LOOP_CHECK(thr) do { \
     if (!(thr)->heap->creating_error && examtext_duk_loop_check((thr)->heap->heap_udata)) { \
+      (thr)->interrupt_counter = 0; \
       DUK_ERROR_RANGE((thr), "execution timeout"); \
     } \
   } while (0)

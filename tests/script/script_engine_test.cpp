@@ -227,6 +227,18 @@ TEST(ScriptEngineBounds, RunawayEvaluationIsStoppedAndTheInstanceStaysUsable) {
 // A load's budget is the work of its thread, inside calls and between them
 // (the reading of what they give): its waits (a person in a dialog, a slow
 // pipe, a pause) spend none of it.
+// A built-in that runs out of time raises an error that the script may
+// catch; the call must end there all the same, not when the executor next
+// looks at the clock on its own (a fuzz finding: 1.6 s for a 10 ms limit).
+TEST(ScriptEngineBounds, ATimeoutCaughtByTheScriptStillEndsTheCall) {
+  using namespace std::chrono_literals;
+  TimeLimit limit(100ms);
+  Engine engine = JavaScriptEngine();
+  EXPECT_FALSE(engine.EvalBool("var caught = 0; for (;;) { try { new RegExp('[' + 'a-b'.repeat(4096) + ']') } "
+                               "catch (e) { caught++ } }"));
+  EXPECT_LE(engine.EvalNumber("caught"), 1) << "the script went on after catching the timeout";
+}
+
 TEST(ScriptEngineBounds, ALoadBudgetCountsTheThreadsWorkNotItsWaits) {
   using namespace std::chrono_literals;
   script_engine::LoadBudget budget(600ms);

@@ -43,6 +43,9 @@ struct Arena {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::min();
   std::int64_t coarseDeadline = 0;  // the same, on CoarseMilliseconds' clock
   bool running = false;  // between StartDeadline and EndDeadline
+  // A built-in's check found the time up: the executor then finds it so
+  // too, though its finer clock may not have come as far.
+  bool timedOut = false;
   unsigned loopChecks = 0;
 
   void Link(BlockHeader* b) {
@@ -181,11 +184,13 @@ void BoundedHeap::StartDeadline(std::chrono::steady_clock::time_point deadline) 
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   m_arena->coarseDeadline = CoarseMilliseconds() + std::max<std::int64_t>(left.count(), 0);
   m_arena->running = true;
+  m_arena->timedOut = false;
 }
 
 void BoundedHeap::EndDeadline() {
   m_arena->deadline = std::chrono::steady_clock::time_point::min();
   m_arena->running = false;
+  m_arena->timedOut = false;
 }
 
 std::size_t BoundedHeap::BytesInUse() const { return m_arena->used; }
@@ -196,7 +201,9 @@ std::size_t BoundedHeap::BytesInUse() const { return m_arena->used; }
 // An ending process stops every script at once.
 int examtext_duk_timed_out(void* heapUserData) {
   const auto* arena = static_cast<const duk_heap::Arena*>(heapUserData);
-  return std::chrono::steady_clock::now() >= arena->deadline || thread_layer::IsProcessExiting() ? 1 : 0;
+  return arena->timedOut || std::chrono::steady_clock::now() >= arena->deadline || thread_layer::IsProcessExiting()
+             ? 1
+             : 0;
 }
 
 // Called from inside the built-ins' loops (see cmake/Duktape.cmake), whose
@@ -206,7 +213,10 @@ int examtext_duk_timed_out(void* heapUserData) {
 int examtext_duk_loop_check(void* heapUserData) {
   auto* arena = static_cast<duk_heap::Arena*>(heapUserData);
   if (!arena->running || (++arena->loopChecks & 0xF) != 0) return 0;
-  return duk_heap::CoarseMilliseconds() >= arena->coarseDeadline || thread_layer::IsProcessExiting() ? 1 : 0;
+  if (duk_heap::CoarseMilliseconds() >= arena->coarseDeadline || thread_layer::IsProcessExiting()) {
+    arena->timedOut = true;
+  }
+  return arena->timedOut ? 1 : 0;
 }
 
 // Whether a call runs and its time is up (for the allocator's retries).

@@ -1,0 +1,1 @@
+var a = []; for (;;) { try {new RegExp('[' + R) } catch (e) {} }
