@@ -40,12 +40,39 @@ def dialog_up(within):
         return None
 
 
-def answer(name):
+def answer(name, reader=None):
+    """Types the name into the dialog and presses Return; with a reader, once
+    the name box is read back holding it (typed again if a key was lost)."""
     dialog = visible_window(DIALOG_TITLE)
-    xdotool("windowfocus", "--sync", dialog)
-    xdotool("type", "--delay", "20", name)
-    time.sleep(0.2)
+    for _ in range(3):
+        xdotool("windowfocus", "--sync", dialog)
+        if reader is not None:
+            xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", name)
+        if reader is None:
+            time.sleep(0.2)
+            break
+        try:
+            until("the name box to hold " + name,
+                  lambda: (read_window(reader, DIALOG_TITLE) or ([], b""))[1] == name.encode("utf-8"),
+                  deadline=10.0, step=0.2)
+            break
+        except TimeoutError:
+            print("the name box does not hold %r: typing it again" % name)
     xdotool("key", "Return")
+
+
+def open_dialog(window):
+    """Presses Space on 读入 until the dialog is up: under load a key can
+    come before the window takes keys, and is lost."""
+    for _ in range(3):
+        focus(window)
+        xdotool("key", "space")
+        try:
+            return visible_window(DIALOG_TITLE, 10.0)
+        except TimeoutError:
+            print("Space opened no dialog: pressing it again")
+    return visible_window(DIALOG_TITLE, 1.0)
 
 
 def focus(window):
@@ -145,10 +172,9 @@ def soak(program, reader, work, basic, sample, loads):
         started = time.monotonic()
         good = 0
         for n in range(1, loads + 1):
-            focus(window)
-            xdotool("key", "space")
+            open_dialog(window)
             name, text = ("a.html", sample) if n % 2 else ("b.html", basic)
-            answer(name)
+            answer(name, reader)
             if box_becomes(reader, text):
                 good += 1
             else:
