@@ -70,16 +70,12 @@ file(READ ${work}/duktape.c DUKTAPE_SOURCE)
 # runs (the environment variable EXAMTEXT_DUK_SITE_OFF; see
 # tools/duktape-sites.sh); never a build that ships.
 option(EXAMTEXT_DUK_SITES_SWITCHABLE "Let EXAMTEXT_DUK_SITE_OFF switch a patched site of the engine off" OFF)
-string(REGEX MATCHALL "EXAMTEXT_DUK_(CHECK|CHARGE|CHARGE_HEAP|ON)\\(([a-z_]+)" site_uses "${DUKTAPE_SOURCE}")
+string(REGEX MATCHALL "EXAMTEXT_DUK_(CHECK|CHARGE|CHARGE_HEAP|GC_RETRIES|ON)\\(([a-z_]+)" site_uses "${DUKTAPE_SOURCE}")
 set(DUKTAPE_SITES "")
 foreach(use IN LISTS site_uses)
   string(REGEX REPLACE ".*\\(" "" site "${use}")
   list(APPEND DUKTAPE_SITES ${site})
 endforeach()
-string(FIND "${DUKTAPE_SOURCE}" "EXAMTEXT_DUK_GC_RETRIES" gc_use)
-if(NOT gc_use EQUAL -1)
-  list(APPEND DUKTAPE_SITES gc_retries)
-endif()
 list(REMOVE_DUPLICATES DUKTAPE_SITES)
 list(SORT DUKTAPE_SITES)
 string(REPLACE ";" "\n" sites_lines "${DUKTAPE_SITES}")
@@ -119,8 +115,10 @@ extern "C++" int examtext_duk_past_deadline(void *heap_udata);
 static inline int examtext_duk_site_off(const char *site) {
   static const char *off = getenv("EXAMTEXT_DUK_SITE_OFF");  /* names, by commas */
   const size_t length = strlen(site);
-  for (const char *at = off; at != NULL && *at != '\0'; at = strchr(at, ',') ? strchr(at, ',') + 1 : NULL) {
+  for (const char *at = off; at != NULL; ) {
     if (strncmp(at, site, length) == 0 && (at[length] == ',' || at[length] == '\0')) return 1;
+    at = strchr(at, ',');
+    if (at != NULL) ++at;
   }
   return 0;
 }
@@ -140,7 +138,7 @@ static inline int examtext_duk_site_off(const char *site) {
   } while (0)
 /* Past the deadline a failed allocation collects no more, and the executor
    checks at its next instruction. */
-#define EXAMTEXT_DUK_GC_RETRIES(heap) ((EXAMTEXT_DUK_ON(gc_retries) && examtext_duk_past_deadline((heap)->heap_udata)) ? \
+#define EXAMTEXT_DUK_GC_RETRIES(site, heap) ((EXAMTEXT_DUK_ON(site) && examtext_duk_past_deadline((heap)->heap_udata)) ? \
     ((heap)->curr_thread ? ((heap)->curr_thread->interrupt_counter = 0) : 0) : 10)
 /* Strings hashed over every byte: a sparse hash let a page make thousands of
    texts that collide, each interned in a time that grew with all the others. */

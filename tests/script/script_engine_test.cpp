@@ -224,9 +224,6 @@ TEST(ScriptEngineBounds, RunawayEvaluationIsStoppedAndTheInstanceStaysUsable) {
   EXPECT_EQ(engine.EvalNumber("6 * 7"), 42);
 }
 
-// A load's budget is the work of its thread, inside calls and between them
-// (the reading of what they give): its waits (a person in a dialog, a slow
-// pipe, a pause) spend none of it.
 // A built-in that runs out of time raises an error that the script may
 // catch; the call must end there all the same, not when the executor next
 // looks at the clock on its own (a fuzz finding: 1.6 s for a 10 ms limit).
@@ -239,6 +236,9 @@ TEST(ScriptEngineBounds, ATimeoutCaughtByTheScriptStillEndsTheCall) {
   EXPECT_LE(engine.EvalNumber("caught"), 1) << "the script went on after catching the timeout";
 }
 
+// A load's budget is the work of its thread, inside calls and between them
+// (the reading of what they give): its waits (a person in a dialog, a slow
+// pipe, a pause) spend none of it.
 TEST(ScriptEngineBounds, ALoadBudgetCountsTheThreadsWorkNotItsWaits) {
   using namespace std::chrono_literals;
   script_engine::LoadBudget budget(600ms);
@@ -410,4 +410,3 @@ TEST(ScriptEngineBounds, FatalErrorBreaksOnlyThatInstance) {
 }
 
 }  // namespace
-

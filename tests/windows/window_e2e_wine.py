@@ -84,6 +84,23 @@ def box_becomes(reader, expected):
     return False
 
 
+def enter_name(reader, dialog, name):
+    """Types the name into the dialog's name box, reads the box back until it
+    holds the name (typing it again if the dialog rewrote it or a key was
+    lost) and presses Enter."""
+    for _ in range(3):
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", name)
+        try:
+            until("the name box to hold " + name, lambda: (read_window(reader, DIALOG_TITLE) or ([], b""))[1]
+                  == name.encode("utf-8"), deadline=10.0, step=0.2)
+            break
+        except TimeoutError:
+            print("the name box does not hold %r: typing it again" % name)
+    xdotool("key", "Return")
+
+
 def load(path, reader, notice=False, think=TICK_AND_MORE, dialog_within=None):
     """Presses 读入 and answers the dialog after `think` seconds: types the
     path, reads the name box back until it holds the path (typing it again
@@ -93,17 +110,7 @@ def load(path, reader, notice=False, think=TICK_AND_MORE, dialog_within=None):
     click_control(reader, LOAD_BUTTON_CAPTION)
     dialog = visible_window(DIALOG_TITLE, dialog_within)
     time.sleep(think)  # the window's timer ticks while the person looks
-    for _ in range(3):
-        xdotool("windowfocus", "--sync", dialog)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", "20", path)
-        try:
-            until("the name box to hold the path", lambda: (read_window(reader, DIALOG_TITLE) or ([], b""))[1]
-                  == path.encode("utf-8"), deadline=10.0, step=0.2)
-            break
-        except TimeoutError:
-            print("the name box does not hold %r: typing the path again" % path)
-    xdotool("key", "Return")
+    enter_name(reader, dialog, path)
     until("the dialog to close", lambda: window_gone(dialog))
     if notice:
         box = visible_window(NOTICE_TITLE)  # shown by the worker, on its own thread

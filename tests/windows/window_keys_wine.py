@@ -26,7 +26,7 @@ sys.path.insert(0, HERE)
 import desktop  # noqa: E402
 import x11  # noqa: E402
 from desktop import DIALOG_TITLE, NO_QUESTIONS, WINDOW_TITLE, check, start_xvfb, until, visible_window, xdotool  # noqa: E402
-from window_e2e_wine import WINE, box_becomes, read_window, restart_wine_server  # noqa: E402
+from window_e2e_wine import WINE, box_becomes, enter_name, read_window, restart_wine_server  # noqa: E402
 
 desktop.DEADLINE = 60.0  # Wine starts slowly; only a hang misses it
 BOX_POINT = (380, 300)
@@ -40,26 +40,8 @@ def dialog_up(within):
         return None
 
 
-def answer(name, reader=None):
-    """Types the name into the dialog and presses Return; with a reader, once
-    the name box is read back holding it (typed again if a key was lost)."""
-    dialog = visible_window(DIALOG_TITLE)
-    for _ in range(3):
-        xdotool("windowfocus", "--sync", dialog)
-        if reader is not None:
-            xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", "20", name)
-        if reader is None:
-            time.sleep(0.2)
-            break
-        try:
-            until("the name box to hold " + name,
-                  lambda: (read_window(reader, DIALOG_TITLE) or ([], b""))[1] == name.encode("utf-8"),
-                  deadline=10.0, step=0.2)
-            break
-        except TimeoutError:
-            print("the name box does not hold %r: typing it again" % name)
-    xdotool("key", "Return")
+def answer(name, reader):
+    enter_name(reader, visible_window(DIALOG_TITLE), name)
 
 
 def open_dialog(window):
@@ -120,7 +102,7 @@ def keys(program, reader, work, basic):
         xdotool("key", "Tab")
         xdotool("key", "Return")
         check(dialog_up(10) is not None, "a second Tab goes back to 读入, and Enter presses it")
-        answer("b.html")
+        answer("b.html", reader)
         check(box_becomes(reader, basic), "the page chosen after the keys fills the box")
 
         # Closing while the dialog is up ends the program as soon as closing
